@@ -1,0 +1,77 @@
+#include "app/CommandLine.h"
+
+#include "BuildInfo.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+
+namespace Korvel {
+
+std::string VersionLine() { return std::string(BuildInfo::PRODUCT_NAME) + " " + BuildInfo::VERSION; }
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+
+    CLI::App cli{VersionLine() + ": a single-player action game where the one control is time.", "hourglass"};
+    cli.add_flag("--version", o.version, "Print the name and version, then exit");
+    cli.add_flag("--headless", o.headless, "No window and no sound device; fixed frame time");
+    cli.add_option("--frames", o.frames, "Quit normally after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--frame-time", o.frameTime, "Seconds per frame of a headless run (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--seed", o.seed, "Seed of the random source, for repeatable runs");
+    cli.add_option("--data-dir", o.dataDir, "Folder of the player's data (preference store)");
+    cli.add_option("--content", o.contentDir, "Content root (resource folders)");
+    cli.add_option("--config", o.configFile, "Settings file (JSON): service keys and addresses")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--lang", o.lang, "System language name, such as English or Catalan");
+    cli.add_flag("--offline", o.offline, "Report the network as unreachable");
+    std::string screen;
+    cli.add_option("--screen", screen, "Screen size in pixels, WxH (headless default 1248x2688)");
+    cli.add_option("--script", o.scriptFile, "Scripted input (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--dump", o.dumpFile, "Write the state dump here when the run ends");
+    cli.add_option("--watch", o.watch, "Add an object path and everything below it to the dump (repeatable)");
+    cli.add_option("--screenshot", o.screenshotFile, "Write the last frame here as PNG");
+    cli.add_option("--log", o.logFile, "Also write the log to this file");
+    cli.add_option("--record", o.recordFile, "Write the run's input as a replayable script");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.exit = true;
+        result.output = cli.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exit = true;
+        result.exitCode = 2;
+        result.output = std::string("hourglass: ") + e.what() + "\nRun with --help for the options.\n";
+        return result;
+    }
+
+    if (!screen.empty()) {
+        int w = 0, h = 0;
+        const auto x = screen.find('x');
+        if (x != std::string::npos) {
+            const char* end = screen.data() + screen.size();
+            const auto a = std::from_chars(screen.data(), screen.data() + x, w);
+            const auto b = std::from_chars(screen.data() + x + 1, end, h);
+            if (a.ptr != screen.data() + x || a.ec != std::errc{} || b.ptr != end || b.ec != std::errc{})
+                w = h = 0;
+        }
+        if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+            result.exit = true;
+            result.exitCode = 2;
+            result.output = "hourglass: --screen expects WxH in pixels, such as 1248x2688, not '" + screen + "'\n";
+            return result;
+        }
+        o.screen = std::make_pair(w, h);
+    }
+    if (o.version) {
+        result.exit = true;
+        result.output = VersionLine() + "\n";
+    }
+    return result;
+}
+
+} // namespace Korvel

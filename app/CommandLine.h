@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Korvel {
+
+/// Everything the `hourglass` executable can be told on its command line.
+struct Options {
+    bool headless = false;
+    std::optional<long long> frames;     ///< quit normally after this many frames
+    double frameTime = 1.0 / 60.0;       ///< seconds per frame of a headless run
+    std::optional<unsigned long long> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::string configFile;
+    std::string lang;
+    bool offline = false;
+    std::optional<std::pair<int, int>> screen; ///< width, height in pixels
+    std::string scriptFile;
+    std::string dumpFile;
+    std::vector<std::string> watch;
+    std::string screenshotFile;
+    std::string logFile;
+    std::string recordFile;
+    bool version = false;
+};
+
+/// Outcome of parsing: either options to run with, or an exit code and the text to print.
+struct ParseResult {
+    Options options;
+    bool exit = false; ///< true when the program should stop now (help, version or an error)
+    int exitCode = 0;
+    std::string output; ///< help or error text; goes to stdout when exitCode is 0, else to stderr
+};
+
+/// Parses argv; never throws, never exits.
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+/// "Hourglass Dash 0.1.0".
+std::string VersionLine();
+
+} // namespace Korvel

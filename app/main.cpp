@@ -1,0 +1,13 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const Korvel::ParseResult parsed = Korvel::ParseCommandLine(argc, argv);
+    if (parsed.exit) {
+        std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
+        return parsed.exitCode;
+    }
+    std::printf("%s\n", Korvel::VersionLine().c_str());
+    return 0;
+}
