@@ -59,5 +59,5 @@ std::vector<std::string> AssetKinds();
 #define ENGINE_ASSET_LOADER_CAT(a, b) ENGINE_ASSET_LOADER_CAT2(a, b)
 /// Registers an AssetLoader at start-up: ENGINE_ASSET_LOADER(AssetLoader{"text", {".json", ".txt"}, &LoadText});
 #define ENGINE_ASSET_LOADER(...)                                                                                       \
-    [[maybe_unused]] static const bool ENGINE_ASSET_LOADER_CAT(assetLoader_, __LINE__) =                              \
+    [[maybe_unused]] static const bool ENGINE_ASSET_LOADER_CAT(assetLoader_, __LINE__) =                               \
         (::Engine::RegisterAssetLoader(__VA_ARGS__), true)

@@ -20,7 +20,9 @@ void Behaviour::SetEnabled(bool enabled) {
         scene.DisableBehaviour(*this);
 }
 
-Time& Behaviour::GetTime() const { return GetScene().GetTime(); }
+Time& Behaviour::GetTime() const {
+    return GetScene().GetTime();
+}
 
 bool Behaviour::CallMethod(std::string_view name, const Json& argument) {
     const MethodInfo* method = Type().FindMethod(name);

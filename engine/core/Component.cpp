@@ -5,13 +5,15 @@
 namespace Engine {
 
 const TypeInfo& Component::StaticType() {
-    static const TypeInfo& info = [] () -> const TypeInfo& {
+    static const TypeInfo& info = []() -> const TypeInfo& {
         TypeInfo& t = TypeInfo::Register("Component");
         return t;
     }();
     return info;
 }
 
-Scene& Component::GetScene() const { return _owner->GetScene(); }
+Scene& Component::GetScene() const {
+    return _owner->GetScene();
+}
 
 } // namespace Engine

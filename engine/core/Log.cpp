@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -87,9 +90,8 @@ std::vector<LogLine> MemorySink::Lines() const {
 
 int MemorySink::Count(std::string_view fragment) const {
     std::lock_guard lock(_mutex);
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) {
-        return l.text.find(fragment) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(
+        _lines.begin(), _lines.end(), [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; }));
 }
 
 int MemorySink::Count(LogLevel level, std::string_view fragment) const {

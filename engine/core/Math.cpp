@@ -73,4 +73,3 @@ Quat Slerp(Quat a, Quat b, float t) {
 }
 
 } // namespace Engine
-

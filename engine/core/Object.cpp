@@ -31,7 +31,9 @@ Object::Object() {
     _generation = t.generations[_slot];
 }
 
-Object::~Object() { Kill(); }
+Object::~Object() {
+    Kill();
+}
 
 void Object::Kill() {
     if (!_alive)

@@ -215,8 +215,8 @@ void Scene::JoinHookLists() {
         for (Behaviour* b : _joining)
             if (b->IsAlive())
                 list->items.push_back(b);
-        std::inplace_merge(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(old), list->items.end(),
-                           ByOrder);
+        std::inplace_merge(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(old),
+                           list->items.end(), ByOrder);
     }
     _joining.clear();
 }
@@ -236,13 +236,14 @@ template <class Call> void Scene::Dispatch(HookList& list, uint8_t bit, Call cal
 }
 
 void Scene::CompactHookLists() {
-    for (auto [list, bit] : {std::pair{&_frameHooks, Behaviour::HOOK_FRAME},
-                             std::pair{&_endOfFrameHooks, Behaviour::HOOK_END_OF_FRAME},
-                             std::pair{&_physicsHooks, Behaviour::HOOK_PHYSICS}}) {
+    for (auto [list, bit] :
+         {std::pair{&_frameHooks, Behaviour::HOOK_FRAME}, std::pair{&_endOfFrameHooks, Behaviour::HOOK_END_OF_FRAME},
+          std::pair{&_physicsHooks, Behaviour::HOOK_PHYSICS}}) {
         if (!list->dirty)
             continue;
         const uint8_t unused = bit;
-        std::erase_if(list->items, [unused](const Behaviour* b) { return !b->IsAlive() || (b->_unusedHooks & unused); });
+        std::erase_if(list->items,
+                      [unused](const Behaviour* b) { return !b->IsAlive() || (b->_unusedHooks & unused); });
         list->dirty = false;
     }
 }
@@ -348,7 +349,9 @@ void Scene::DestroyImmediate(Component* component) {
     }
 }
 
-void Scene::Bury(std::unique_ptr<SceneObject> object) { _buriedObjects.push_back(std::move(object)); }
+void Scene::Bury(std::unique_ptr<SceneObject> object) {
+    _buriedObjects.push_back(std::move(object));
+}
 
 void Scene::FlushDestroyed() {
     // Deferred destructions may queue more (a destruction hook destroying something else); run until none is left.
@@ -384,17 +387,26 @@ void Scene::ClearNonPersistent() {
 // ---- Building trees ---------------------------------------------------------------------------------------------
 
 void Scene::Link(SceneObject* detached, SceneObject* parent) {
-    auto it = std::find(_detached.begin(), _detached.end(), detached);
-    ENGINE_ASSERT(it != _detached.end(), "Link takes a detached tree of this scene");
-    if (it == _detached.end())
-        return;
-    _detached.erase(it);
-    detached->_parent = parent;
-    if (parent)
-        parent->_children.push_back(detached);
-    else
-        _roots.push_back(detached);
-    OnActiveChanged(*detached);
+    Link(std::vector<SceneObject*>{detached}, parent);
+}
+
+void Scene::Link(const std::vector<SceneObject*>& trees, SceneObject* parent) {
+    std::vector<Behaviour*> activated;
+    for (SceneObject* detached : trees) {
+        auto it = std::find(_detached.begin(), _detached.end(), detached);
+        ENGINE_ASSERT(it != _detached.end(), "Link takes a detached tree of this scene");
+        if (it == _detached.end())
+            continue;
+        _detached.erase(it);
+        detached->_parent = parent;
+        if (parent)
+            parent->_children.push_back(detached);
+        else
+            _roots.push_back(detached);
+        RefreshActivity(*detached, activated);
+    }
+    if (_live)
+        RunActivation(activated);
 }
 
 void Scene::DiscardDetached(SceneObject* detached) {
@@ -519,10 +531,18 @@ void Scene::RunWaits() {
         bool fire = false;
         switch (w.kind) {
         case Wait::Kind::GameTime:
-        case Wait::Kind::Invoke: fire = _time._time >= w.due; break;
-        case Wait::Kind::RealTime: fire = _time._realTime >= w.due; break;
-        case Wait::Kind::Frames: fire = true; break;
-        case Wait::Kind::While: fire = !w.keepWaiting(); break;
+        case Wait::Kind::Invoke:
+            fire = _time._time >= w.due;
+            break;
+        case Wait::Kind::RealTime:
+            fire = _time._realTime >= w.due;
+            break;
+        case Wait::Kind::Frames:
+            fire = true;
+            break;
+        case Wait::Kind::While:
+            fire = !w.keepWaiting();
+            break;
         }
         if (!fire)
             continue;
@@ -670,8 +690,12 @@ WaitId Behaviour::WaitWhile(std::function<bool()> keepWaiting, std::function<voi
     return GetScene().AddWait(*this, std::move(w));
 }
 
-void Behaviour::StopWait(WaitId id) { GetScene().StopWait(*this, id); }
-void Behaviour::StopAllWaits() { GetScene().StopWaits(*this, false, {}); }
+void Behaviour::StopWait(WaitId id) {
+    GetScene().StopWait(*this, id);
+}
+void Behaviour::StopAllWaits() {
+    GetScene().StopWaits(*this, false, {});
+}
 
 void Behaviour::Invoke(std::string_view method, float delay) {
     if (!Type().FindMethod(method)) {
@@ -686,8 +710,14 @@ void Behaviour::Invoke(std::string_view method, float delay) {
     s.AddWait(*this, std::move(w));
 }
 
-void Behaviour::CancelInvoke(std::string_view method) { GetScene().StopWaits(*this, true, method); }
-void Behaviour::CancelInvoke() { GetScene().StopWaits(*this, true, {}); }
-bool Behaviour::IsInvoking(std::string_view method) const { return GetScene().HasInvoke(*this, method); }
+void Behaviour::CancelInvoke(std::string_view method) {
+    GetScene().StopWaits(*this, true, method);
+}
+void Behaviour::CancelInvoke() {
+    GetScene().StopWaits(*this, true, {});
+}
+bool Behaviour::IsInvoking(std::string_view method) const {
+    return GetScene().HasInvoke(*this, method);
+}
 
 } // namespace Engine

@@ -124,6 +124,8 @@ public:
     SceneObject* CreateDetached(std::string name);
     /// Places a detached tree under `parent` (or at the top level) and runs the creation hooks when it is active.
     void Link(SceneObject* detached, SceneObject* parent);
+    /// Places several detached trees at once; their creation hooks run together, lower execution order first.
+    void Link(const std::vector<SceneObject*>& detached, SceneObject* parent);
     /// Frees a detached tree that was never linked; no hook runs.
     void DiscardDetached(SceneObject* detached);
     /// Copies `original` into a detached tree (see Instantiate); the remap is filled with original → copy.
@@ -178,10 +180,10 @@ private:
     bool _live;
     bool _quitting = false;
     Time _time;
-    std::vector<SceneObject*> _roots;       ///< owned
-    std::vector<SceneObject*> _detached;    ///< owned; trees being built
+    std::vector<SceneObject*> _roots;    ///< owned
+    std::vector<SceneObject*> _detached; ///< owned; trees being built
     HookList _frameHooks, _endOfFrameHooks, _physicsHooks;
-    std::vector<Behaviour*> _joining;       ///< started behaviours not yet in the hook lists
+    std::vector<Behaviour*> _joining; ///< started behaviours not yet in the hook lists
     std::vector<Handle<Behaviour>> _firstRuns;
     std::vector<Wait> _waits;
     std::vector<DelayedDestroy> _delayedDestroys;

@@ -102,7 +102,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     _scene->OnActiveChanged(*this);
 }
 
-Vec3 SceneObject::Position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vec3 SceneObject::Position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
 void SceneObject::SetPosition(Vec3 world) {
     _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;

@@ -168,6 +168,8 @@ private:
     Vec3 _localScale = Vec3::One();
 };
 
-template <class T> T* Component::GetComponent() const { return _owner ? _owner->GetComponent<T>() : nullptr; }
+template <class T> T* Component::GetComponent() const {
+    return _owner ? _owner->GetComponent<T>() : nullptr;
+}
 
 } // namespace Engine

@@ -18,20 +18,34 @@ std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
 
 const char* ToString(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int: return "int";
-    case FieldKind::Float: return "float";
-    case FieldKind::String: return "string";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Vec4: return "vector4";
-    case FieldKind::Quat: return "rotation";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Enum: return "enumeration";
-    case FieldKind::ObjectRef: return "object reference";
-    case FieldKind::ComponentRef: return "component reference";
-    case FieldKind::AssetRef: return "asset reference";
-    case FieldKind::List: return "list";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int:
+        return "int";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::String:
+        return "string";
+    case FieldKind::Vec2:
+        return "vector2";
+    case FieldKind::Vec3:
+        return "vector3";
+    case FieldKind::Vec4:
+        return "vector4";
+    case FieldKind::Quat:
+        return "rotation";
+    case FieldKind::Color:
+        return "colour";
+    case FieldKind::Enum:
+        return "enumeration";
+    case FieldKind::ObjectRef:
+        return "object reference";
+    case FieldKind::ComponentRef:
+        return "component reference";
+    case FieldKind::AssetRef:
+        return "asset reference";
+    case FieldKind::List:
+        return "list";
     }
     return "?";
 }

@@ -21,7 +21,22 @@ class Component;
 class SceneObject;
 
 /// What a registered field holds; drives files, copies and dumps.
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Enum, ObjectRef, ComponentRef, AssetRef, List };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Color,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    AssetRef,
+    List
+};
 const char* ToString(FieldKind kind);
 
 /// A field value that does not fit its field; the scene loader adds the file and JSON location.
@@ -56,14 +71,10 @@ public:
 
 /// Names of an enumeration's values for files and dumps; specialise with ENGINE_ENUM_NAMES. Values without
 /// names are written as numbers; files may give either.
-template <class E> struct EnumNames {
-    static constexpr std::array<const char*, 0> NAMES{};
-};
+template <class E> struct EnumNames { static constexpr std::array<const char*, 0> NAMES{}; };
 
 #define ENGINE_ENUM_NAMES(Enum, ...)                                                                                   \
-    template <> struct Engine::EnumNames<Enum> {                                                                       \
-        static constexpr std::array NAMES{__VA_ARGS__};                                                                \
-    }
+    template <> struct Engine::EnumNames<Enum> { static constexpr std::array NAMES{__VA_ARGS__}; }
 
 /// The path of an object from its top-level ancestor, names joined by "/".
 std::string PathOf(const SceneObject* object);
@@ -218,8 +229,9 @@ template <class T> struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of
         Object* target = ctx.ResolveRef(j);
         T* typed = dynamic_cast<T*>(target);
         if (!typed)
-            throw FieldError("the reference does not name a " + std::string(KIND == FieldKind::ObjectRef ? "scene object"
-                                                                                                           : "component of the field's type"));
+            throw FieldError("the reference does not name a " + std::string(KIND == FieldKind::ObjectRef
+                                                                                ? "scene object"
+                                                                                : "component of the field's type"));
         v.Reset(typed);
     }
     static void Copy(const Handle<T>& from, Handle<T>& to, const RefRemap& remap) {
@@ -336,10 +348,10 @@ public:
     template <class M> TypeBuilder& Field(const char* name, M C::*member) {
         using Codec = FieldCodec<M>;
         _info._fields.push_back(FieldInfo{
-            name,
-            Codec::KIND,
-            [member](const Component& c) { return Codec::Save(static_cast<const C&>(c).*member); },
-            [member](Component& c, const Json& j, FieldLoadContext& ctx) { Codec::Load(static_cast<C&>(c).*member, j, ctx); },
+            name, Codec::KIND, [member](const Component& c) { return Codec::Save(static_cast<const C&>(c).*member); },
+            [member](Component& c, const Json& j, FieldLoadContext& ctx) {
+                Codec::Load(static_cast<C&>(c).*member, j, ctx);
+            },
             [member](const Component& from, Component& to, const RefRemap& remap) {
                 Codec::Copy(static_cast<const C&>(from).*member, static_cast<C&>(to).*member, remap);
             }});
@@ -351,9 +363,7 @@ public:
         using T = std::remove_cvref_t<V>;
         using Codec = FieldCodec<T>;
         _info._fields.push_back(FieldInfo{
-            name,
-            Codec::KIND,
-            [get](const Component& c) { return Codec::Save((static_cast<const C&>(c).*get)()); },
+            name, Codec::KIND, [get](const Component& c) { return Codec::Save((static_cast<const C&>(c).*get)()); },
             [set](Component& c, const Json& j, FieldLoadContext& ctx) {
                 T v{};
                 Codec::Load(v, j, ctx);
@@ -409,7 +419,9 @@ private:
 public:                                                                                                                \
     using Super = BaseClass;                                                                                           \
     static const ::Engine::TypeInfo& StaticType();                                                                     \
-    const ::Engine::TypeInfo& Type() const override { return StaticType(); }                                           \
+    const ::Engine::TypeInfo& Type() const override {                                                                  \
+        return StaticType();                                                                                           \
+    }                                                                                                                  \
                                                                                                                        \
 private:
 
@@ -417,11 +429,11 @@ private:
 /// named methods and execution order through `t`:
 ///     ENGINE_REGISTER(Player) { t.Field("speed", &Player::speed).Method("RunAgain", &Player::RunAgain); }
 #define ENGINE_REGISTER(Class)                                                                                         \
-    static void Class##_DeclareType(::Engine::TypeBuilder<Class>& t);                                                 \
+    static void Class##_DeclareType(::Engine::TypeBuilder<Class>& t);                                                  \
     const ::Engine::TypeInfo& Class::StaticType() {                                                                    \
         static const ::Engine::TypeInfo& info =                                                                        \
-            ::Engine::TypeBuilder<Class>::Build(#Class, &Class::Super::StaticType(), &Class##_DeclareType);           \
+            ::Engine::TypeBuilder<Class>::Build(#Class, &Class::Super::StaticType(), &Class##_DeclareType);            \
         return info;                                                                                                   \
     }                                                                                                                  \
-    [[maybe_unused]] static const bool Class##_registered = (Class::StaticType(), true);                              \
+    [[maybe_unused]] static const bool Class##_registered = (Class::StaticType(), true);                               \
     static void Class##_DeclareType([[maybe_unused]] ::Engine::TypeBuilder<Class>& t)

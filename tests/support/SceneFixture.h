@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace TestSupport {
 
 /// A live headless scene with a fixed frame time (1/60 s unless told), and the log captured.
 class SceneFixture : public ::testing::Test {
-protected:
+public:
     Engine::LogCapture log;
     Engine::Scene scene;
     double frameTime = 1.0 / 60.0;

@@ -1,0 +1,85 @@
+// Per-frame dispatch of the scene against a bare loop of virtual calls, and template copy + destroy costs.
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace Bench {
+
+/// A behaviour whose frame hook does a little work, as game behaviours do.
+class Ticker : public Engine::Behaviour {
+    ENGINE_COMPONENT(Ticker, Engine::Behaviour)
+public:
+    float value = 0;
+    /// The baseline's entry point: the same work, called directly.
+    virtual void Tick() { value += 1.0f; }
+
+protected:
+    void OnFrame() override { value += 1.0f; }
+};
+ENGINE_REGISTER(Ticker) {
+    t.Field("value", &Ticker::value);
+}
+
+void SceneDispatch(benchmark::State& state) {
+    Engine::Scene scene;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i)
+        scene.CreateObject("t")->AddComponent<Ticker>();
+    scene.Frame(1.0 / 60.0);
+    scene.Frame(1.0 / 60.0);
+    const long long before = Allocations();
+    for (auto _ : state)
+        scene.Frame(1.0 / 60.0);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["ns/behaviour"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SceneDispatch)->Arg(10000);
+
+// The baseline: a plain loop of virtual calls over the same behaviours, as laid out in memory by the scene.
+void PlainVirtualLoop(benchmark::State& state) {
+    Engine::Scene scene;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Ticker*> objects;
+    for (int i = 0; i < n; ++i)
+        objects.push_back(scene.CreateObject("t")->AddComponent<Ticker>());
+    for (auto _ : state) {
+        for (Ticker* o : objects)
+            o->Tick();
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/behaviour"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(PlainVirtualLoop)->Arg(10000);
+
+void CopyAndDestroyTemplate(benchmark::State& state) {
+    Engine::Scene prototypes(false);
+    Engine::Scene scene;
+    const int n = static_cast<int>(state.range(0));
+    // A tree of n objects: a root with chains of ten, each object with a behaviour that points at its parent.
+    Engine::SceneObject* root = prototypes.CreateObject("root");
+    Engine::SceneObject* parent = root;
+    for (int i = 1; i < n; ++i) {
+        parent = prototypes.CreateObject("o", i % 10 == 0 ? root : parent);
+        parent->AddComponent<Ticker>();
+    }
+    for (auto _ : state) {
+        Engine::SceneObject* copy = scene.Instantiate(*root);
+        scene.DestroyImmediate(copy);
+        scene.Frame(1.0 / 60.0);
+    }
+    state.SetComplexityN(n);
+    state.counters["ns/object"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(CopyAndDestroyTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+} // namespace Bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+#include "Probes.h"
+
+using namespace CoreTest;
+
+namespace {
+
+using Waits = CoreFixture;
+
+TEST_F(Waits, TimeScaleZeroFreezesGameTimeWaitsButNotRealTimeOnes) {
+    Probe* p = AddProbe("p");
+    Frames(1);
+    int game = 0, real = 0;
+    p->WaitSeconds(0.5f, [&] { ++game; });
+    p->WaitRealSeconds(0.5f, [&] { ++real; });
+    scene.GetTime().SetTimeScale(0);
+    RunFor(2.0);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1) << "exactly once";
+    EXPECT_EQ(scene.GetTime().DeltaTime(), 0.0f);
+
+    scene.GetTime().SetTimeScale(1);
+    RunFor(0.45);
+    EXPECT_EQ(game, 0) << "the game-time wait only counts scaled time";
+    RunFor(0.1);
+    EXPECT_EQ(game, 1);
+}
+
+TEST_F(Waits, SlowMotionStretchesGameTimeWaits) {
+    Probe* p = AddProbe("p");
+    int done = 0;
+    p->WaitSeconds(1.0f, [&] { ++done; });
+    scene.GetTime().SetTimeScale(0.5f);
+    RunFor(1.9);
+    EXPECT_EQ(done, 0);
+    RunFor(0.15);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(Waits, DieWithDeactivationEvenIfReactivatedAndWithDestruction) {
+    Probe* a = AddProbe("a");
+    Probe* b = AddProbe("b");
+    int fromA = 0, fromB = 0;
+    a->WaitSeconds(0.1f, [&] { ++fromA; });
+    b->WaitRealSeconds(0.1f, [&] { ++fromB; });
+    a->Owner()->SetActive(false);
+    a->Owner()->SetActive(true);
+    scene.DestroyImmediate(b->Owner());
+    RunFor(0.5);
+    EXPECT_EQ(fromA, 0);
+    EXPECT_EQ(fromB, 0);
+    // A wait started after the reactivation runs as usual.
+    a->WaitSeconds(0.1f, [&] { ++fromA; });
+    RunFor(0.2);
+    EXPECT_EQ(fromA, 1);
+}
+
+TEST_F(Waits, NeverCompleteInTheFrameThatStartedThem) {
+    Probe* p = AddProbe("p");
+    std::vector<int64_t> firedAt;
+    p->onFrame = [&](Probe& self) {
+        if (self.GetTime().FrameCount() == 2) {
+            self.WaitSeconds(0, [&] { firedAt.push_back(scene.GetTime().FrameCount()); });
+            self.WaitFrame([&] { firedAt.push_back(scene.GetTime().FrameCount()); });
+        }
+    };
+    Frames(4);
+    EXPECT_EQ(firedAt, (std::vector<int64_t>{3, 3}));
+}
+
+TEST_F(Waits, StoppedWaitsNeverCallBack) {
+    Probe* p = AddProbe("p");
+    int calls0 = 0;
+    const Engine::WaitId id = p->WaitSeconds(0.1f, [&] { ++calls0; });
+    p->WaitWhile([] { return true; }, [&] { ++calls0; });
+    p->StopWait(id);
+    p->StopAllWaits();
+    RunFor(0.5);
+    EXPECT_EQ(calls0, 0);
+}
+
+TEST_F(Waits, TimedCallsByName) {
+    Probe* p = AddProbe("p");
+    p->Invoke("Bump", 0.2f);
+    p->Invoke("Bump", 0.3f);
+    p->Invoke("Bump", 0.4f);
+    EXPECT_TRUE(p->IsInvoking("Bump"));
+    RunFor(0.25);
+    EXPECT_EQ(p->count, 1);
+    p->CancelInvoke("Bump");
+    EXPECT_FALSE(p->IsInvoking("Bump"));
+    RunFor(0.5);
+    EXPECT_EQ(p->count, 1);
+
+    p->Invoke("Bump", 0.1f);
+    p->Owner()->SetActive(false);
+    RunFor(0.2);
+    EXPECT_EQ(p->count, 2) << "timed calls keep running while the object is inactive";
+
+    p->Invoke("NoSuchMethod", 0.1f);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "has no method 'NoSuchMethod'"), 1);
+    EXPECT_FALSE(p->IsInvoking("NoSuchMethod"));
+}
+
+} // namespace
