@@ -88,6 +88,10 @@ TypeInfo& TypeInfo::Register(std::string name) {
     return ref;
 }
 
+std::unique_ptr<Component> TypeInfo::Create() const {
+    return _create ? _create() : nullptr;
+}
+
 const TypeInfo* TypeInfo::Find(std::string_view name) {
     auto& types = Types();
     const auto it = types.find(name);

@@ -314,7 +314,7 @@ public:
     bool IsAbstract() const { return !_create; }
     bool IsA(const TypeInfo& other) const;
     /// A new instance, not attached to any object; nullptr for abstract types.
-    std::unique_ptr<Component> Create() const { return _create ? _create() : nullptr; }
+    std::unique_ptr<Component> Create() const;
 
     /// The field named `name` of this type or a base, or nullptr.
     const FieldInfo* FindField(std::string_view name) const;

@@ -83,3 +83,24 @@ TEST_F(Objects, AssertionsGoThroughTheReplaceableHandler) {
 }
 
 } // namespace
+
+#include "engine/core/Dump.h"
+
+namespace {
+
+TEST_F(Objects, DumpShowsRegisteredFieldsAndReferencesByPath) {
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* child = scene.CreateObject("child", root);
+    Probe* p = AddProbe("probe", root);
+    p->target = child;
+    p->count = 4;
+    const Engine::Json dump = Engine::DumpObject(*root);
+    EXPECT_EQ(dump["path"], "root");
+    EXPECT_EQ(dump["components"][0]["type"], "Probe");
+    EXPECT_EQ(dump["components"][0]["fields"]["count"], 4);
+    EXPECT_EQ(dump["components"][0]["fields"]["target"], "root/child");
+    EXPECT_EQ(dump["components"][0]["fields"]["peer"], nullptr);
+    EXPECT_EQ(dump["children"][0]["path"], "root/child");
+}
+
+} // namespace

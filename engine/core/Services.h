@@ -1,0 +1,44 @@
+#pragma once
+
+#include <typeindex>
+#include <unordered_map>
+
+namespace Engine {
+
+/// The platform services the running application chose at start-up (the preference store, the resource folders,
+/// the random source, the device...), looked up by interface type. The application installs them before the first
+/// scene loads and keeps them alive while it runs; tests install fakes. Not owned; main thread only.
+class Services {
+public:
+    template <class T> static void Set(T* service) {
+        if (service)
+            Table()[std::type_index(typeid(T))] = service;
+        else
+            Table().erase(std::type_index(typeid(T)));
+    }
+    /// The installed service of interface T, or nullptr.
+    template <class T> static T* Get() {
+        const auto it = Table().find(std::type_index(typeid(T)));
+        return it == Table().end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+private:
+    static std::unordered_map<std::type_index, void*>& Table() {
+        static std::unordered_map<std::type_index, void*> table;
+        return table;
+    }
+};
+
+/// Installs a service for the lifetime of the object and restores the previous one afterwards (tests).
+template <class T> class ScopedService {
+public:
+    explicit ScopedService(T* service) : _previous(Services::Get<T>()) { Services::Set<T>(service); }
+    ~ScopedService() { Services::Set<T>(_previous); }
+    ScopedService(const ScopedService&) = delete;
+    ScopedService& operator=(const ScopedService&) = delete;
+
+private:
+    T* _previous;
+};
+
+} // namespace Engine
