@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+#include <string>
+#include <vector>
+
+namespace Korvel {
+
+/// Scene-object helpers shared by the game and the framework.
+class ZoSceneObjectExtensions {
+public:
+    /// A new empty object named `n` below `that`, keeping its world placement (at the world origin).
+    static Engine::SceneObject* AddChildObject(Engine::SceneObject* that, const std::string& n);
+    /// A new object below `that` carrying a new T; named `n`, or after T when `n` is empty.
+    template <class T> static T* AddChildObject(Engine::SceneObject* that, const std::string& n) {
+        return AddChildObject(that, n.empty() ? T::StaticType().Name() : n)->template AddComponent<T>();
+    }
+    /// The first direct child named `n`, or nullptr; with `assert`, a miss logs "<name> do not have object <n>".
+    static Engine::SceneObject* GetChildObjectByName(Engine::SceneObject* that, const std::string& n,
+                                                     bool assert = false);
+    /// The first direct child whose name starts with `n`, or nullptr (logged as above with `assert`).
+    static Engine::SceneObject* GetChildObjectByNameStart(Engine::SceneObject* that, const std::string& n,
+                                                          bool assert = false);
+    /// Depth first below `that`: each child in order, then below it, before the next sibling.
+    static Engine::SceneObject* GetChildObjectByNameRec(Engine::SceneObject* that, const std::string& n,
+                                                        bool assert = false);
+    /// Every object below `that` named `n`, depth first; the search does not go below a match.
+    static std::vector<Engine::SceneObject*> GetChildObjectsByNameRec(Engine::SceneObject* that, const std::string& n,
+                                                                      bool assert = false);
+    /// Sets the layer of `that` and of everything below it.
+    static void SetLayerRec(Engine::SceneObject* that, int layer);
+};
+
+} // namespace Korvel

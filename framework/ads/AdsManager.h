@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/core/BaseManager.h"
+
+#include <functional>
+
+namespace Korvel::Tessel {
+
+/// Interstitial, rewarded and banner ads with pacing. Until an ad has loaded, every request answers at once:
+/// ShowInterstitial runs its callback before returning false, ShowRewarded calls back false.
+class AdsManager : public BaseManager {
+    ENGINE_COMPONENT(AdsManager, BaseManager)
+public:
+    /// Shows an interstitial when one is due and loaded; otherwise runs `action` at once and returns false.
+    bool ShowInterstitial(std::function<void()> action, float delai = -1, bool force = false);
+    /// Shows a rewarded ad when one is loaded; otherwise calls `action(false)` at once and returns false.
+    bool ShowRewarded(std::function<void(bool)> action);
+    /// Whether a rewarded ad is ready to show.
+    bool IsRewardBasedVideo() const;
+    /// Whether ShowInterstitial with this `force` would show an ad now.
+    bool IsInterstitial(bool force = false) const;
+    /// False once the ad-removal purchase was made.
+    bool IsAdsShow() const;
+    /// Records the ad-removal purchase.
+    void BuyAdsShow();
+    bool rewardedVisible = false;
+
+protected:
+    void OnCreate() override;
+
+private:
+    bool _configured = false;
+};
+
+} // namespace Korvel::Tessel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace Korvel::Tessel {
+
+/// The framework's secrets and web addresses, read at start-up from a settings file (--config FILE, JSON) and the
+/// environment, never compiled in and never logged. The file's members, and the environment variables that
+/// override them:
+///   "adsSdkKey"          HOURGLASS_ADS_SDK_KEY          the ad-mediation SDK key
+///   "attributionApiKey"  HOURGLASS_ATTRIBUTION_API_KEY  the attribution API key
+///   "webServiceUrl"      HOURGLASS_WEB_SERVICE_URL      the maker's web service, production
+///   "webServiceDevUrl"   HOURGLASS_WEB_SERVICE_DEV_URL  the maker's web service, development
+///   "privacyPages": {"AppLovin": "https://...", ...}    HOURGLASS_PRIVACY_<LABEL> (upper case)
+class FrameworkSettings {
+public:
+    std::string adsSdkKey;
+    std::string attributionApiKey;
+    std::string webServiceUrl;
+    std::string webServiceDevUrl;
+    std::map<std::string, std::string> privacyPages; ///< partner label → privacy page address
+
+    /// The privacy page of `label`: HOURGLASS_PRIVACY_<LABEL> (upper case, spaces as "_") when set, else the file's;
+    /// empty when neither gives one or the address is not http or https.
+    std::string PrivacyPage(const std::string& label) const;
+
+    /// Reads `file` (when not empty) and then the environment. False with `error` naming the file and the member
+    /// when the file cannot be read or a member is not a string; addresses must be http or https.
+    bool Load(const std::string& file, std::string& error);
+
+    /// The settings in use; empty ones until the application loads them.
+    static FrameworkSettings& Current();
+};
+
+} // namespace Korvel::Tessel

@@ -1,0 +1,65 @@
+#include "framework/core/ZOManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/platform/PreferenceStore.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/ZODataManager.h"
+
+namespace Korvel::Tessel {
+
+Engine::Handle<ZOManager> ZOManager::instance;
+
+ENGINE_REGISTER(ZOManager) {
+    t.Order(-20).Field("zoConfig", &ZOManager::zoConfig);
+}
+
+void ZOManager::OnCreate() {
+    if (instance) {
+        // A hub survived from an earlier scene: this one goes, and the counters stay as they are.
+        GetScene().DestroyImmediate(Owner());
+        return;
+    }
+    instance.Reset(this);
+    BaseManager::OnCreate();
+    Owner()->SetPersistent(true);
+
+    _dataManager.Reset(Owner()->GetComponentInChildren<ZODataManager>());
+    _adsManager.Reset(Owner()->GetComponentInChildren<AdsManager>());
+
+    if (Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>())
+        store->SetInt(PLAYER_LAUNCH_COUNT, store->GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
+    Engine::Log::Info("ZOManager : Initialize !");
+}
+
+void ZOManager::SetDataManager(ZODataManager* m) {
+    _dataManager.Reset(m);
+}
+void ZOManager::SetAdsManager(AdsManager* m) {
+    _adsManager.Reset(m);
+}
+
+int ZOManager::GetPlayerLaunchCount() const {
+    const Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>();
+    return store ? store->GetInt(PLAYER_LAUNCH_COUNT, 0) : 0;
+}
+
+void ZOManager::OnGameStarted(int level) {
+    if (_hasGameStarted)
+        return;
+    _hasGameStarted = true;
+    (void)level; // forwarded to analytics once the analytics service is in place
+    if (Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>())
+        store->SetInt(PLAYER_GAME_COUNT, store->GetInt(PLAYER_GAME_COUNT, 0) + 1);
+}
+
+void ZOManager::OnGameFinished(bool levelComplete, float score) {
+    if (!_hasGameStarted)
+        return;
+    _hasGameStarted = false;
+    (void)levelComplete;
+    (void)score;
+}
+
+} // namespace Korvel::Tessel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/platform/Sprite.h"
+#include "game/flow/Movable.h"
+
+#include <string>
+
+namespace Korvel {
+
+/// One playable character: the component on a character template (its model, controller and colliders) that the
+/// hero copies and wears.
+class Character : public Movable {
+    ENGINE_COMPONENT(Character, Movable)
+public:
+    Engine::AssetRef<Engine::Sprite> sprite; ///< portrait for the win screen, the shop and the chest room
+    std::string label;                       ///< identity, used in the stored unlock key
+    int cost = 0;                            ///< price in coins
+};
+
+} // namespace Korvel

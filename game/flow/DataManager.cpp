@@ -1,0 +1,42 @@
+#include "game/flow/DataManager.h"
+
+#include "game/flow/Character.h"
+#include "game/flow/ResourcesManager.h"
+
+#include <algorithm>
+
+namespace Korvel {
+
+ENGINE_REGISTER(DataManager) {
+    t.Order(-1);
+}
+
+int DataManager::NextLevel() {
+    const int next = GetLevel() + 1;
+    SetInt(LEVEL, next);
+    return next;
+}
+
+int DataManager::PrevLevel() {
+    const int prev = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+    SetInt(LEVEL, prev);
+    return prev;
+}
+
+std::string DataManager::FirstCharacterLabel() const {
+    const ResourcesManager* catalogue = resourcesManager();
+    if (!catalogue || catalogue->characters.empty() || !catalogue->characters.front())
+        return {};
+    return catalogue->characters.front()->label;
+}
+
+std::string DataManager::GetCharacter() const {
+    return GetString(CHARACTER, FirstCharacterLabel());
+}
+
+bool DataManager::IsUnlockCharacter(const std::string& label) {
+    UnlockCharacter(FirstCharacterLabel());
+    return GetInt(CHARACTER + label, 0) == 1;
+}
+
+} // namespace Korvel

@@ -1,0 +1,7 @@
+#include "game/hero/Cam.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(Cam) {}
+
+} // namespace Korvel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "game/flow/Movable.h"
+
+namespace Korvel {
+
+/// The hero: part of each level course, launched when the game enters Playing.
+class Player : public Movable {
+    ENGINE_COMPONENT(Player, Movable)
+protected:
+    /// Registers the hero when its object is named exactly "Player" (copies carry a copy marker, so they never
+    /// take over); the base's registry scan is not run.
+    void OnCreate() override;
+};
+
+} // namespace Korvel

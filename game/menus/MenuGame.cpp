@@ -1,0 +1,7 @@
+#include "game/menus/MenuGame.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(MenuGame) {}
+
+} // namespace Korvel

@@ -1,0 +1,7 @@
+#include "game/menus/MenuLose.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(MenuLose) {}
+
+} // namespace Korvel

@@ -1,0 +1,7 @@
+#include "game/menus/MenuSkins.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(MenuSkins) {}
+
+} // namespace Korvel

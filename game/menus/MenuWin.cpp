@@ -1,0 +1,7 @@
+#include "game/menus/MenuWin.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(MenuWin) {}
+
+} // namespace Korvel

@@ -1,0 +1,187 @@
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "framework/ads/AdsManager.h"
+#include "framework/core/FrameworkSettings.h"
+#include "framework/core/ZOConfig.h"
+#include "framework/core/ZODataManager.h"
+#include "framework/core/ZOManager.h"
+#include "support/GameFixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace Korvel;
+using namespace Korvel::Tessel;
+
+namespace {
+
+class Framework : public TestSupport::GameFixture {
+public:
+    ZOManager* AddHub(const char* name = "Hub") {
+        Engine::SceneObject* hub = scene.CreateObject(name);
+        hub->SetActive(false);
+        auto* manager = hub->AddComponent<ZOManager>();
+        scene.CreateObject("Settings", hub)->AddComponent<ZODataManager>();
+        scene.CreateObject("Ads", hub)->AddComponent<AdsManager>();
+        hub->SetActive(true);
+        return manager;
+    }
+};
+
+TEST_F(Framework, HubCountsLaunchesOnceAndASecondHubRemovesItself) {
+    ZOManager* hub = AddHub();
+    EXPECT_EQ(ZOManager::instance.Get(), hub);
+    EXPECT_TRUE(hub->Owner()->Persistent());
+    EXPECT_TRUE(hub->dataManager() && hub->adsManager());
+    EXPECT_EQ(prefs.GetInt("ZO_PLAYER_LAUNCH_COUNT"), 1) << "no prefix, no version";
+    EXPECT_TRUE(hub->IsFirstTimeAppLaunched());
+    EXPECT_EQ(log.Count("ZOManager : Initialize !"), 1);
+
+    Engine::Handle<ZOManager> second(AddHub("Hub2"));
+    EXPECT_FALSE(second) << "the second hub destroyed itself";
+    EXPECT_EQ(ZOManager::instance.Get(), hub);
+    EXPECT_EQ(prefs.GetInt("ZO_PLAYER_LAUNCH_COUNT"), 1);
+
+    // The next launch.
+    scene.Quit();
+    ZOManager::ResetInstance();
+    BaseManager::ResetShared();
+    Engine::Scene next;
+    Engine::SceneObject* o = next.CreateObject("Hub");
+    auto* again = o->AddComponent<ZOManager>();
+    EXPECT_EQ(again->GetPlayerLaunchCount(), 2);
+    EXPECT_FALSE(again->IsFirstTimeAppLaunched());
+}
+
+TEST_F(Framework, GameReportsAreBracketed) {
+    ZOManager* hub = AddHub();
+    hub->OnGameFinished(false);
+    hub->OnGameStarted(1);
+    hub->OnGameStarted(1);
+    EXPECT_EQ(prefs.GetInt("ZO_PLAYER_GAME_COUNT"), 1);
+    hub->OnGameFinished(true);
+    EXPECT_FALSE(hub->HasGameStarted());
+    hub->OnGameStarted(2);
+    EXPECT_EQ(prefs.GetInt("ZO_PLAYER_GAME_COUNT"), 2);
+}
+
+TEST_F(Framework, SettingsStoreDefaultsTogglesAndFirstRunTime) {
+    ZODataManager* s = AddHub()->dataManager();
+    EXPECT_TRUE(s->GetVibration() && s->GetSoundEffect() && s->GetSoundMusic() && s->GetAdsShow());
+    EXPECT_EQ(s->GetLanguage(), "EN");
+    EXPECT_FALSE(s->HasLanguage());
+    EXPECT_TRUE(s->GetGdprAds() && s->GetGdprAnalytics());
+    EXPECT_EQ(s->GetInterstitialsNb() + s->GetRewardedsNb(), 0);
+    const int stamp = prefs.GetInt("TIMESTAMP1");
+    EXPECT_NEAR(stamp, ZODataManager::GetTimestamp(), 2);
+    EXPECT_NEAR(s->GetDiffTimestamp(), 0, 2);
+
+    prefs.SetInt("VIBRATION1", 2);
+    EXPECT_FALSE(s->GetVibration()) << "only 1 reads as on";
+    s->ToggleVibration();
+    EXPECT_EQ(prefs.GetInt("VIBRATION1"), 1);
+    s->ToggleSoundMusic();
+    EXPECT_EQ(prefs.GetInt("SOUNDMUSIC1"), 0);
+    s->BuyAdsShow();
+    s->BuyAdsShow();
+    EXPECT_EQ(prefs.GetInt("ADSSHOW1"), 0);
+    EXPECT_FALSE(s->GetAdsShow());
+    s->IncrementRewardedsNb();
+    s->IncrementRewardedsNb();
+    EXPECT_EQ(prefs.GetInt("REWARDEDS_NB1"), 2);
+    s->SetGdprAds(false);
+    EXPECT_EQ(prefs.GetInt("GDPR_ADS1"), 0);
+}
+
+TEST_F(Framework, NoAdUnitMeansEveryRequestAnswersAtOnce) {
+    AdsManager* ads = AddHub()->adsManager();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "[Tessel][CONFIG][Ads] not init"), 1);
+    int ran = 0;
+    EXPECT_FALSE(ads->ShowInterstitial([&] { ++ran; }, -1, false));
+    EXPECT_EQ(ran, 1);
+    bool rewarded = true;
+    EXPECT_FALSE(ads->ShowRewarded([&](bool r) { rewarded = r; }));
+    EXPECT_FALSE(rewarded);
+    EXPECT_FALSE(ads->IsRewardBasedVideo());
+}
+
+TEST(Config, CheckValuesInAppsAndPartners) {
+    Engine::LogCapture log;
+    ZOConfig config;
+    for (const char* id : {"", "8f3f33"}) {
+        config.gameZoId = id;
+        config.CheckValues();
+    }
+    config.gameZoId = "abc123";
+    config.CheckValues();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "[TESSEL] key not set"), 2);
+
+    EXPECT_FALSE(config.HasInApps());
+    config.InAppConsumables = {"coins.100"};
+    EXPECT_TRUE(config.HasInApps());
+    config.InAppConsumables.clear();
+    config.InAppRemoveAds = "remove.ads";
+    EXPECT_TRUE(config.HasInApps());
+
+    const auto& partners = config.GetGdprPrivacies();
+    ASSERT_EQ(partners.size(), 17u);
+    std::vector<std::string> shown;
+    for (const auto& p : partners)
+        if (p.display)
+            shown.push_back(p.label);
+    EXPECT_EQ(shown, (std::vector<std::string>{"AppLovin", "Facebook", "GameAnalytics", "Tenjin"}));
+    EXPECT_EQ(partners.front().label, "AdColony");
+    EXPECT_EQ(partners.back().label, "Vungle");
+
+    config.FromJson(Engine::Json::parse(R"({"gameZoId": "g1", "InterstitialInterval": 45, "ABSamples": ["a", "b"]})"));
+    EXPECT_EQ(config.gameZoId, "g1");
+    EXPECT_FLOAT_EQ(config.InterstitialInterval, 45);
+    EXPECT_EQ(config.ABSamples.size(), 2u);
+    EXPECT_TRUE(config.BannerDisplayOnInit) << "absent members keep their values";
+}
+
+TEST(Settings, SecretsComeFromTheSettingsFileAndAreValidated) {
+    FrameworkSettings s;
+    std::string error;
+    ASSERT_TRUE(s.Load(std::string(HD_TEST_DATA) + "/config.json", error)) << error;
+    EXPECT_EQ(s.adsSdkKey, "sdk-key-from-settings");
+    EXPECT_EQ(s.PrivacyPage("AppLovin"), "https://applovin.example.test/privacy");
+    EXPECT_EQ(s.PrivacyPage("Vungle"), "");
+    FrameworkSettings bad;
+    EXPECT_FALSE(bad.Load(std::string(HD_TEST_DATA) + "/bad_url.json", error));
+    EXPECT_NE(error.find("http:// or https://"), std::string::npos) << error;
+    EXPECT_FALSE(bad.Load(std::string(HD_TEST_DATA) + "/bad_kind.json", error));
+    EXPECT_NE(error.find("/adsSdkKey: expected a string"), std::string::npos) << error;
+    EXPECT_FALSE(bad.Load("/no/such/settings.json", error));
+}
+
+TEST(StoredKeys, ReadBackThroughSqliteUnderTheirExactNames) {
+    const auto dir = std::filesystem::temp_directory_path() / ("hourglass-keys-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        Engine::SqlitePreferenceStore store(dir / "prefs.db");
+        Engine::ScopedService<Engine::PreferenceStore> service(&store);
+        Engine::Scene scene;
+        ZOBehaviour::ResetRegistry();
+        ZOManager::ResetInstance();
+        BaseManager::ResetShared();
+        Engine::SceneObject* hub = scene.CreateObject("Hub");
+        hub->AddComponent<ZOManager>();
+        auto* data = scene.CreateObject("Stores")->AddComponent<ADataManager>();
+        data->SetInt("LEVEL", 3);
+        data->SetInt(std::string("CHARACTER") + "Ninja", 1);
+        scene.Quit();
+        store.Save();
+        ZOManager::ResetInstance();
+    }
+    const std::string cmd = "sqlite3 " + (dir / "prefs.db").string() + " .dump > " + (dir / "dump.sql").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "dump.sql");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("'LEVEL1'"), std::string::npos) << text;
+    EXPECT_NE(text.find("'CHARACTERNinja1'"), std::string::npos) << text;
+    EXPECT_NE(text.find("'ZO_PLAYER_LAUNCH_COUNT'"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
