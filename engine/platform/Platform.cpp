@@ -1,0 +1,106 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "engine/platform/LinuxDeviceInfo.h"
+#include "engine/platform/MemoryPreferenceStore.h"
+#include "engine/platform/PlatformFolders.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+
+#include <system_error>
+
+namespace Engine {
+namespace {
+
+template <class T> void Remove(T* mine) {
+    if (mine && Services::Get<T>() == mine)
+        Services::Set<T>(nullptr);
+}
+
+} // namespace
+
+Platform::~Platform() {
+    Uninstall();
+}
+
+void Platform::Install() {
+    Services::Set<PreferenceStore>(preferences.get());
+    Services::Set<Resources>(resources.get());
+    Services::Set<AssetSource>(resources.get());
+    Services::Set<Screen>(screen.get());
+    Services::Set<DeviceInfo>(device.get());
+    Services::Set<AdvertisingIdProvider>(advertising.get());
+    Services::Set<Reachability>(network.get());
+    Services::Set<UrlOpener>(browser.get());
+    Services::Set<OnScreenKeyboard>(keyboard.get());
+    Services::Set<AppIdentity>(&app);
+    Services::Set<Platform>(this);
+}
+
+void Platform::Uninstall() {
+    Remove<PreferenceStore>(preferences.get());
+    Remove<Resources>(resources.get());
+    Remove<AssetSource>(resources.get());
+    Remove<Screen>(screen.get());
+    Remove<DeviceInfo>(device.get());
+    Remove<AdvertisingIdProvider>(advertising.get());
+    Remove<Reachability>(network.get());
+    Remove<UrlOpener>(browser.get());
+    Remove<OnScreenKeyboard>(keyboard.get());
+    Remove<AppIdentity>(&app);
+    Remove<Platform>(this);
+}
+
+std::unique_ptr<Platform> Platform::CreateDesktop(const PlatformOptions& options) {
+    auto platform = std::make_unique<Platform>();
+    platform->app = options.app;
+    if (options.seed)
+        Random::Global().Seed(*options.seed);
+
+    platform->dataFolder = PrepareDataFolder(options.dataDir, options.dataFolderName);
+    if (platform->dataFolder.empty())
+        platform->preferences = std::make_unique<MemoryPreferenceStore>();
+    else
+        platform->preferences = std::make_unique<SqlitePreferenceStore>(platform->dataFolder / "preferences.db");
+
+    const std::filesystem::path content = ContentRootPath(options.contentDir, options.sourceContent, ExecutablePath());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec))
+        Log::Error("Resources: the content folder " + content.string() + " does not exist; nothing can be loaded");
+    platform->resources = std::make_unique<Resources>(content);
+
+    platform->screen = options.screen ? std::make_unique<FixedScreen>(options.screen->first, options.screen->second)
+                                      : std::make_unique<FixedScreen>();
+    platform->device = std::make_unique<LinuxDeviceInfo>(
+        LinuxDeviceInfo::Settings{options.app.identifier, options.language, platform->dataFolder, "/"});
+    platform->advertising = std::make_unique<SettingAdvertisingId>(options.advertisingId);
+    platform->network = std::make_unique<InterfaceReachability>(options.offline);
+    if (options.headless)
+        platform->browser = std::make_unique<LoggingUrlOpener>();
+    else
+        platform->browser = std::make_unique<XdgUrlOpener>();
+    platform->keyboard = std::make_unique<HeadlessKeyboard>();
+    return platform;
+}
+
+std::unique_ptr<Platform> Platform::CreateFake(std::filesystem::path contentRoot) {
+    auto platform = std::make_unique<Platform>();
+    platform->app = {"com.example.test", "0.0.0", "Test"};
+    platform->preferences = std::make_unique<MemoryPreferenceStore>();
+    platform->resources = std::make_unique<Resources>(std::move(contentRoot));
+    platform->screen = std::make_unique<FixedScreen>();
+    platform->device = std::make_unique<FakeDeviceInfo>();
+    platform->advertising = std::make_unique<FakeAdvertisingId>();
+    platform->network = std::make_unique<FakeReachability>();
+    platform->browser = std::make_unique<FakeUrlOpener>();
+    platform->keyboard = std::make_unique<FakeKeyboard>();
+    return platform;
+}
+
+void Platform::Poll() {
+    if (advertising)
+        advertising->Poll();
+}
+
+} // namespace Engine
