@@ -3,12 +3,13 @@
 #include "BuildInfo.h"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 
 namespace Korvel {
 
-std::string VersionLine() { return std::string(BuildInfo::PRODUCT_NAME) + " " + BuildInfo::VERSION; }
+std::string VersionLine() {
+    return std::string(BuildInfo::PRODUCT_NAME) + " " + BuildInfo::VERSION;
+}
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;

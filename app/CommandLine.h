@@ -9,8 +9,8 @@ namespace Korvel {
 /// Everything the `hourglass` executable can be told on its command line.
 struct Options {
     bool headless = false;
-    std::optional<long long> frames;     ///< quit normally after this many frames
-    double frameTime = 1.0 / 60.0;       ///< seconds per frame of a headless run
+    std::optional<long long> frames; ///< quit normally after this many frames
+    double frameTime = 1.0 / 60.0;   ///< seconds per frame of a headless run
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string contentDir;

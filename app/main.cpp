@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/CommandLine.h"
 
 #include <cstdio>
@@ -8,6 +9,5 @@ int main(int argc, char** argv) {
         std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
-    std::printf("%s\n", Korvel::VersionLine().c_str());
-    return 0;
+    return Korvel::Application::Run(parsed.options);
 }

@@ -1,0 +1,120 @@
+#include "app/StateDump.h"
+
+#include "engine/core/Dump.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/platform/PreferenceStore.h"
+#include "framework/core/ZOManager.h"
+#include "game/flow/AMenu.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/ResourcesManager.h"
+#include "game/hero/Cam.h"
+#include "game/hero/Player.h"
+#include "game/menus/MenuChest.h"
+#include "game/menus/MenuGame.h"
+#include "game/menus/MenuHome.h"
+#include "game/menus/MenuLose.h"
+#include "game/menus/MenuSkins.h"
+#include "game/menus/MenuWin.h"
+
+#include <fstream>
+
+namespace Korvel {
+namespace {
+
+template <class T> Engine::Json EntryPath(const Engine::Handle<T>& entry) {
+    const T* target = entry.Get();
+    return target ? Engine::Json(Engine::PathOf(target->Owner())) : Engine::Json(nullptr);
+}
+
+Engine::Json Preferences() {
+    Engine::Json out = Engine::Json::object();
+    const Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>();
+    if (!store)
+        return out;
+    for (const std::string& key : store->Keys()) {
+        const Engine::PreferenceValue* v = store->Find(key);
+        Engine::Json entry;
+        if (const auto* i = std::get_if<int32_t>(v)) {
+            entry["kind"] = "int";
+            entry["value"] = *i;
+        } else if (const auto* f = std::get_if<float>(v)) {
+            entry["kind"] = "float";
+            entry["value"] = *f;
+        } else {
+            entry["kind"] = "string";
+            entry["value"] = std::get<std::string>(*v);
+        }
+        out[key] = std::move(entry);
+    }
+    return out;
+}
+
+} // namespace
+
+StateDump::StateDump() : _log(std::make_shared<Engine::MemorySink>()) {
+    Engine::Log::AddSink(_log);
+}
+
+StateDump::~StateDump() {
+    Engine::Log::RemoveSink(_log);
+}
+
+Engine::Json StateDump::Build(const Engine::Scene& scene) const {
+    Engine::Json out;
+    out["frame"] = scene.GetTime().FrameCount();
+    out["time"] = scene.GetTime().Seconds();
+    const Game* game = ZOBehaviour::GAME.Get();
+    out["state"] = game ? ToString(game->state()) : "None";
+
+    Engine::Json screens = Engine::Json::array();
+    if (game) {
+        const std::pair<const char*, const AMenu*> menus[] = {
+            {"menuHome", game->menuHome.Get()},   {"menuGame", game->menuGame.Get()},
+            {"menuLose", game->menuLose.Get()},   {"menuWin", game->menuWin.Get()},
+            {"menuSkins", game->menuSkins.Get()}, {"menuChest", game->menuChest.Get()}};
+        for (const auto& [field, menu] : menus)
+            screens.push_back({{"name", menu ? menu->Owner()->Name() : field},
+                               {"shown", menu && menu->Owner()->ActiveInHierarchy()}});
+    }
+    out["screens"] = std::move(screens);
+
+    out["registry"] = {{"GAME", EntryPath(ZOBehaviour::GAME)},
+                       {"DATAMANAGER", EntryPath(ZOBehaviour::DATAMANAGER)},
+                       {"RESOURCESMANAGER", EntryPath(ZOBehaviour::RESOURCESMANAGER)},
+                       {"ZOMANAGER", EntryPath(ZOBehaviour::ZOMANAGER)},
+                       {"PLAYER", EntryPath(ZOBehaviour::PLAYER)},
+                       {"CAM", EntryPath(ZOBehaviour::CAM)}};
+    out["prefs"] = Preferences();
+
+    Engine::Json log = Engine::Json::array();
+    for (const Engine::LogLine& line : _log->Lines())
+        log.push_back({{"level", Engine::ToString(line.level)}, {"text", line.text}});
+    out["log"] = std::move(log);
+    out["http"] = Engine::Json::array();
+
+    Engine::Json objects = Engine::Json::object();
+    for (const std::string& path : watch) {
+        const Engine::SceneObject* o = scene.Find(path);
+        objects[path] = o ? Engine::DumpObject(*o) : Engine::Json(nullptr);
+    }
+    out["objects"] = std::move(objects);
+    return out;
+}
+
+bool StateDump::Write(const Engine::Scene& scene, const std::string& file, std::string& error) const {
+    std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
+    if (!outFile) {
+        error = "cannot write the dump to " + file;
+        return false;
+    }
+    outFile << Build(scene).dump(2) << "\n";
+    if (!outFile) {
+        error = "cannot write the dump to " + file;
+        return false;
+    }
+    return true;
+}
+
+} // namespace Korvel
