@@ -62,10 +62,24 @@ SceneSystem* Scene::FindSystem(std::type_index type) const {
 }
 
 void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system) {
-    const int order = system->SystemOrder();
-    auto at = std::find_if(_systems.begin(), _systems.end(),
-                           [&](const auto& entry) { return entry.second->SystemOrder() > order; });
-    _systems.emplace(at, type, std::move(system));
+    // Appended, so that a system made during a phase (a screen shown from a tap) leaves the phase's walk intact;
+    // the order is restored at the start of the next frame.
+    _systems.emplace_back(type, std::move(system));
+    _systemsSorted = false;
+}
+
+void Scene::SortSystems() {
+    if (_systemsSorted)
+        return;
+    std::stable_sort(_systems.begin(), _systems.end(), [](const auto& a, const auto& b) {
+        return a.second->SystemOrder() < b.second->SystemOrder();
+    });
+    _systemsSorted = true;
+}
+
+template <class Call> void Scene::ForEachSystem(Call call) {
+    for (size_t i = 0; i < _systems.size(); ++i)
+        call(*_systems[i].second);
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -585,6 +599,7 @@ void Scene::Frame(double realDeltaSeconds) {
     t._realTime += t._realDelta;
     t._time += t._delta;
 
+    SortSystems();
     RunFirstRuns();
     JoinHookLists();
 
@@ -597,27 +612,21 @@ void Scene::Frame(double realDeltaSeconds) {
         ++steps;
         t._inPhysics = true;
         Dispatch(_physicsHooks, Behaviour::HOOK_PHYSICS, [](Behaviour& b) { b.OnPhysicsStep(); });
-        for (auto& [type, s] : _systems)
-            s->Simulate(Time::FIXED_STEP);
+        ForEachSystem([](SceneSystem& s) { s.Simulate(Time::FIXED_STEP); });
         t._inPhysics = false;
-        for (auto& [type, s] : _systems)
-            s->AfterSimulate();
+        ForEachSystem([](SceneSystem& s) { s.AfterSimulate(); });
         t._physicsTime += Time::FIXED_STEP;
     }
 
-    for (auto& [type, s] : _systems)
-        s->ProcessInput();
+    ForEachSystem([](SceneSystem& s) { s.ProcessInput(); });
     Dispatch(_frameHooks, Behaviour::HOOK_FRAME, [](Behaviour& b) { b.OnFrame(); });
     RunWaits();
-    for (auto& [type, s] : _systems)
-        s->Animate();
+    ForEachSystem([](SceneSystem& s) { s.Animate(); });
     Dispatch(_endOfFrameHooks, Behaviour::HOOK_END_OF_FRAME, [](Behaviour& b) { b.OnEndOfFrame(); });
-    for (auto& [type, s] : _systems)
-        s->Draw();
+    ForEachSystem([](SceneSystem& s) { s.Draw(); });
     FlushDestroyed();
     CompactHookLists();
-    for (auto& [type, s] : _systems)
-        s->FrameDone();
+    ForEachSystem([](SceneSystem& s) { s.FrameDone(); });
 }
 
 void Scene::Quit() {

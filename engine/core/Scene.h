@@ -150,6 +150,8 @@ private:
 
     SceneSystem* FindSystem(std::type_index type) const;
     void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+    void SortSystems();
+    template <class Call> void ForEachSystem(Call call);
 
     // Lifecycle, called by SceneObject and Behaviour.
     void OnAttached(Component& component);
@@ -191,7 +193,8 @@ private:
     std::vector<Handle<Component>> _endOfFrameComponents;
     std::vector<std::unique_ptr<SceneObject>> _buriedObjects;
     std::vector<std::unique_ptr<Component>> _buriedComponents;
-    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems; ///< sorted by SystemOrder
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> _systems; ///< by SystemOrder once sorted
+    bool _systemsSorted = true;
     uint64_t _nextSerial = 1;
     WaitId _nextWait = 1;
     size_t _objectCount = 0;
