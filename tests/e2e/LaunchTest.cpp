@@ -1,0 +1,77 @@
+#include "RunSupport.h"
+
+namespace {
+
+using E2E::ReadJson;
+using E2E::RunHourglass;
+using E2E::TempDir;
+
+TEST(Launch, TwoLaunchesOnOneDataFolderCountTwoAndKeepTheStoredLevel) {
+    TempDir dir;
+    const auto first =
+        RunHourglass({"--frames", "5", "--data-dir", dir.File("data"), "--dump", dir.File("1.json")}, dir);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto d1 = ReadJson(dir.File("1.json"));
+    EXPECT_EQ(d1["prefs"]["ZO_PLAYER_LAUNCH_COUNT"]["value"], 1);
+    EXPECT_EQ(d1["state"], "Home");
+    EXPECT_EQ(d1["registry"]["PLAYER"], "Game/Level1 (Copy)/Player");
+
+    // Another program may have moved the player on in between: the store keeps whatever is there.
+    const std::string db = dir.File("data") + "/preferences.db";
+    ASSERT_EQ(std::system(("sqlite3 '" + db +
+                           "' \"UPDATE preferences SET value = 2 WHERE key = 'LEVEL1'; "
+                           "INSERT OR IGNORE INTO preferences(key, kind, value) VALUES('LEVEL1', 0, 2);\"")
+                              .c_str()),
+              0);
+
+    const auto second =
+        RunHourglass({"--frames", "5", "--data-dir", dir.File("data"), "--dump", dir.File("2.json")}, dir);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const auto d2 = ReadJson(dir.File("2.json"));
+    EXPECT_EQ(d2["prefs"]["ZO_PLAYER_LAUNCH_COUNT"]["value"], 2);
+    EXPECT_EQ(d2["prefs"]["LEVEL1"]["value"], 2);
+    EXPECT_EQ(d2["registry"]["PLAYER"], "Game/Level2 (Copy)/Player") << "the course of the stored level";
+    EXPECT_EQ(d2["prefs"]["TIMESTAMP1"], d1["prefs"]["TIMESTAMP1"]) << "the first-run time stays";
+}
+
+TEST(Launch, DumpShowsWatchedObjectsAndTheWholeLog) {
+    TempDir dir;
+    const auto run = RunHourglass(
+        {"--frames", "3", "--data-dir", dir.File("data"), "--watch", "Game", "--dump", dir.File("d.json")}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto d = ReadJson(dir.File("d.json"));
+    EXPECT_EQ(d["frame"], 3);
+    EXPECT_EQ(d["objects"]["Game"]["components"][0]["type"], "Game");
+    EXPECT_EQ(d["objects"]["Game"]["components"][0]["fields"]["state"], "Home");
+    bool hubLine = false;
+    for (const auto& line : d["log"])
+        hubLine = hubLine || line["text"] == "ZOManager : Initialize !";
+    EXPECT_TRUE(hubLine);
+    EXPECT_TRUE(d["http"].is_array());
+}
+
+TEST(Launch, BadInputStopsWithOneClearLineAndANonZeroCode) {
+    TempDir dir;
+    E2E::WriteText(dir.File("bad.json"), R"({"steps": [{"frame": 1, "jump": true}]})");
+    E2E::WriteText(dir.File("ghost.json"), R"({"steps": [{"frame": 2, "tap": "Game/NoSuchButton"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--frames", "x"}, "--frames"},
+        {{"--script", dir.File("missing.json")}, "missing.json"},
+        {{"--script", dir.File("bad.json")}, "unknown key 'jump'"},
+        {{"--script", dir.File("ghost.json")}, "there is no object 'Game/NoSuchButton'"},
+        {{"--content", dir.File("nowhere")}, "Scenes/Main.json"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", dir.File("data")});
+        const auto run = RunHourglass(args, dir);
+        EXPECT_NE(run.exitCode, 0) << c.says;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/core/Json.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace E2E {
+
+/// A fresh folder for one test's data, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("hourglass-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(_count++));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+
+private:
+    static inline int _count = 0;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; ///< standard output and standard error together
+};
+
+/// Runs the real executable with these arguments (no shell), headless, and collects what it printed.
+inline RunResult RunHourglass(const std::vector<std::string>& args, const TempDir& dir) {
+    const std::string out = dir.File("output.txt");
+    std::vector<std::string> all{HD_HOURGLASS, "--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    RunResult result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    result.output = text.str();
+    return result;
+}
+
+inline Engine::Json ReadJson(const std::string& file) {
+    std::ifstream in(file);
+    return Engine::Json::parse(in, nullptr, false);
+}
+
+inline void WriteText(const std::string& file, const std::string& text) {
+    std::ofstream out(file);
+    out << text;
+}
+
+} // namespace E2E
