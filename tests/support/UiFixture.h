@@ -1,16 +1,14 @@
 #pragma once
 
-#include "support/SceneFixture.h"
-
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace TestSupport {
