@@ -1,0 +1,129 @@
+#pragma once
+
+// GLSL shared by OpenGL ES 3.0 and OpenGL 3.3 core; ShaderProgram adds the version line.
+namespace Engine::ShaderSources {
+
+inline constexpr const char* MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+uniform mat4 uViewProj;
+uniform vec4 uTextureST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vUv = aUv * uTextureST.xy + uTextureST.zw;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* MESH_FRAGMENT = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec3 uFog;
+out vec4 oColor;
+void main() {
+    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec3 c = albedo.rgb;
+    if (uLit != 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing)
+            n = -n;
+        c *= uAmbient + uLightColor * max(dot(n, uLightDir), 0.0);
+    }
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor.rgb, c, f);
+    }
+    oColor = vec4(c, albedo.a);
+}
+)";
+
+inline constexpr const char* SKY_VERTEX = R"(
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = far.xyz / far.w - uCameraPos;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* SKY_FRAGMENT = R"(
+in vec3 vDir;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform float uRotation;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float s = sin(uRotation);
+    float c = cos(uRotation);
+    d = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
+    float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+    float v = acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
+    oColor = vec4(uColor.rgb * texture(uTexture, vec2(u, v)).rgb, 1.0);
+}
+)";
+
+inline constexpr const char* PARTICLE_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vWorld = aPosition;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* PARTICLE_FRAGMENT = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec3 uFog;
+out vec4 oColor;
+void main() {
+    vec4 c = uColor * vColor * texture(uTexture, vUv);
+    if (uFog.z > 0.5) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+        c.rgb = mix(uFogColor.rgb, c.rgb, f);
+    }
+    oColor = c;
+}
+)";
+
+} // namespace Engine::ShaderSources
