@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Services.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
@@ -14,11 +15,17 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/ContextScreen.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/core/FrameworkSettings.h"
 #include "framework/core/ZOConfig.h"
 #include "game/flow/Game.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -31,10 +38,41 @@ constexpr const char* DATA_FOLDER_NAME = "hourglass-dash";
 /// Seconds of game time a headless run without --frames or --script plays.
 constexpr double DEFAULT_HEADLESS_SECONDS = 3.0;
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
+/// Where `./play` on a machine without a display leaves its picture of the last frame.
+constexpr const char* DEFAULT_SCREENSHOT = "out/last-frame.png";
+/// The longest frame a window build lets the game see, so that a stall (a dragged window) cannot make a jump.
+constexpr double MAX_WINDOW_FRAME = 0.1;
+
+/// Turns a window's event into the scene's input, or into the application's own state changes.
+void Forward(const Engine::WindowEvent& e, Engine::InputQueue& input, Engine::Scene& scene, bool& quit) {
+    using T = Engine::WindowEvent::Type;
+    switch (e.type) {
+    case T::PointerDown: input.PointerDown(e.pointerId, e.position); break;
+    case T::PointerMove:
+        if (e.pressed)
+            input.PointerMove(e.pointerId, e.position);
+        break;
+    case T::PointerUp: input.PointerUp(e.pointerId, e.position); break;
+    case T::KeyDown:
+    case T::KeyUp: {
+        const Engine::Key key = Engine::KeyFromName(e.key);
+        if (key == Engine::Key::None || e.repeat)
+            break;
+        if (e.type == T::KeyDown)
+            input.KeyDown(key);
+        else
+            input.KeyUp(key);
+        break;
+    }
+    case T::Quit: quit = true; break;
+    case T::Pause:
+        // Presses in progress end without a click when the application leaves.
+        input.PointerCancel(e.pointerId);
+        scene.SetPaused(true);
+        break;
+    case T::Resume: scene.SetPaused(false); break;
+    case T::Resize: break;
+    }
 }
 
 /// Copies the input waiting for the next frame into the recorder, as fractions of the screen.
@@ -63,6 +101,18 @@ void Record(InputRecorder& recorder, Engine::InputQueue& input, long long frame,
     }
 }
 
+bool Screenshot(Engine::RenderContext* context, const std::string& file, std::string& error) {
+    if (!context) {
+        error = "cannot write the screenshot " + file + ": nothing is drawn in this run";
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    std::error_code ec;
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    return context->SaveScreenshot(file, error);
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "hourglass: %s\n", message.c_str());
     return 1;
@@ -81,9 +131,15 @@ int Application::Run(const Options& o) {
     StateDump dump;
     dump.watch = o.watch;
 
-    const bool headless = o.headless || !HasDisplay();
-    if (!o.headless && headless)
-        std::printf("No display found: running headless.\n");
+    const bool noDisplay = !o.headless && !Engine::RenderContext::HasDisplay();
+    const bool headless = o.headless || noDisplay;
+    // Without a display, a bare `./play` shows what it would have drawn as a picture.
+    std::string screenshotFile = o.screenshotFile;
+    if (noDisplay && screenshotFile.empty() && !o.frames && o.scriptFile.empty())
+        screenshotFile = DEFAULT_SCREENSHOT;
+    if (noDisplay)
+        std::printf("No display found: running headless%s.\n",
+                    o.frames || !o.scriptFile.empty() ? "" : " for a few seconds of game time");
 
     Engine::PlatformOptions po;
     po.app = {BuildInfo::APP_ID, BuildInfo::VERSION, BuildInfo::PRODUCT_NAME};
@@ -102,9 +158,36 @@ int Application::Run(const Options& o) {
     std::string error;
     if (!Tessel::FrameworkSettings::Current().Load(o.configFile, error))
         return Fail(error);
+
+    // A window when there is one; offscreen only when pictures are asked for, so plain headless runs draw nothing.
+    std::unique_ptr<Engine::RenderContext> context;
+    std::unique_ptr<Engine::ContextScreen> contextScreen;
+    const bool drawOffscreen = !screenshotFile.empty() || !o.scriptFile.empty();
+    if (!headless || drawOffscreen) {
+        Engine::RenderContextOptions ro;
+        ro.title = BuildInfo::PRODUCT_NAME;
+        ro.headless = headless;
+        if (o.screen) {
+            ro.width = o.screen->first;
+            ro.height = o.screen->second;
+        }
+        context = Engine::RenderContext::Open(ro, error);
+        if (!context && !headless)
+            return Fail("cannot open a window: " + error);
+        if (!context)
+            Engine::Log::Warning("no offscreen drawing (" + error + "): screenshots cannot be written");
+        if (context && !headless) {
+            contextScreen = std::make_unique<Engine::ContextScreen>(*context);
+            Engine::Services::Set<Engine::Screen>(contextScreen.get());
+        }
+    }
+    std::unique_ptr<Engine::AudioDevice> audio = Engine::AudioDevice::Open(headless);
+    Engine::ScopedService<Engine::AudioDevice> audioService(audio.get());
     Tessel::ZOConfig::APPLICATION_ID = BuildInfo::APP_ID;
 
     Engine::Scene scene;
+    Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
+    renderer.SetContext(context.get());
     const std::string mainScene = (platform->resources->Root() / MAIN_SCENE).string();
     if (!Engine::LoadSceneFile(scene, mainScene, platform->resources.get(), true, error))
         return Fail(error);
@@ -117,16 +200,14 @@ int Application::Run(const Options& o) {
         player.emplace(std::move(script));
     }
     Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
+    Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
     const Engine::Screen* screen = Engine::Services::Get<Engine::Screen>();
     ScriptHost host{scene,
                     input,
                     screen ? screen->Width() : Engine::FixedScreen::DEFAULT_WIDTH,
                     screen ? screen->Height() : Engine::FixedScreen::DEFAULT_HEIGHT,
                     [&](const std::string& file, std::string& e) { return dump.Write(scene, file, e); },
-                    [](const std::string& file, std::string& e) {
-                        e = "cannot write the screenshot " + file + ": this build draws no frames yet";
-                        return false;
-                    }};
+                    [&](const std::string& file, std::string& e) { return Screenshot(context.get(), file, e); }};
     InputRecorder recorder;
 
     // Without --frames, a scripted run lasts until its quit step, or one frame past its last step; an unscripted
@@ -139,6 +220,9 @@ int Application::Run(const Options& o) {
     std::vector<std::string> statesReached;
     bool finishing = false;
     long long frames = 0;
+    auto lastFrame = std::chrono::steady_clock::now();
+    if (!headless)
+        frameLimit = o.frames ? *o.frames : -1;
     while (frameLimit < 0 || frames < frameLimit) {
         if (player && !finishing) {
             const ScriptPlayer::Status status = player->BeforeFrame(host, error);
@@ -152,9 +236,24 @@ int Application::Run(const Options& o) {
         }
         if (!o.recordFile.empty())
             Record(recorder, input, frames + 1, host);
+        bool quit = false;
+        if (context && context->IsWindow())
+            context->PollEvents([&](const Engine::WindowEvent& e) { Forward(e, input, scene, quit); });
+        if (quit)
+            break;
         platform->Poll();
-        scene.Frame(o.frameTime);
+        double frameTime = o.frameTime;
+        if (!headless) {
+            const auto now = std::chrono::steady_clock::now();
+            frameTime = frames == 0 ? o.frameTime : std::min(std::chrono::duration<double>(now - lastFrame).count(), MAX_WINDOW_FRAME);
+            lastFrame = now;
+        }
+        if (const Engine::Screen* current = Engine::Services::Get<Engine::Screen>())
+            ui.SetScreenSize({static_cast<float>(current->Width()), static_cast<float>(current->Height())});
+        scene.Frame(frameTime);
         ++frames;
+        if (context && context->IsWindow())
+            context->Present();
         if (const Game* game = ZOBehaviour::GAME.Get()) {
             const std::string state = ToString(game->state());
             if (statesReached.empty() || statesReached.back() != state)
@@ -166,19 +265,26 @@ int Application::Run(const Options& o) {
     if (!o.recordFile.empty() && !recorder.Write(o.recordFile, error))
         return Fail(error);
 
-    // The dump shows the scene as the run left it, before the quit takes everything down.
+    // The dump and the picture show the scene as the run left it, before the quit takes everything down.
     const bool dumped = o.dumpFile.empty() || dump.Write(scene, o.dumpFile, error);
+    std::string pictureError;
+    const bool pictured = screenshotFile.empty() || Screenshot(context.get(), screenshotFile, pictureError);
     scene.Quit();
     if (platform->preferences)
         platform->preferences->Save();
+    renderer.SetContext(nullptr);
     if (!dumped)
         return Fail(error);
+    if (!pictured)
+        return Fail(pictureError);
 
     std::string states;
     for (const std::string& s : statesReached)
         states += (states.empty() ? "" : " → ") + s;
     std::printf("%s: %lld frames (%.2f s of game time), states: %s\n", BuildInfo::PRODUCT_NAME, frames,
                 static_cast<double>(scene.GetTime().Seconds()), states.empty() ? "none" : states.c_str());
+    if (!screenshotFile.empty())
+        std::printf("Last frame: %s\n", screenshotFile.c_str());
     if (fileLog)
         Engine::Log::RemoveSink(fileLog);
     return 0;
