@@ -3,11 +3,11 @@
 #include "BuildInfo.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Services.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
@@ -23,10 +23,11 @@
 #include "framework/core/ZOConfig.h"
 #include "game/flow/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -47,12 +48,16 @@ constexpr double MAX_WINDOW_FRAME = 0.1;
 void Forward(const Engine::WindowEvent& e, Engine::InputQueue& input, Engine::Scene& scene, bool& quit) {
     using T = Engine::WindowEvent::Type;
     switch (e.type) {
-    case T::PointerDown: input.PointerDown(e.pointerId, e.position); break;
+    case T::PointerDown:
+        input.PointerDown(e.pointerId, e.position);
+        break;
     case T::PointerMove:
         if (e.pressed)
             input.PointerMove(e.pointerId, e.position);
         break;
-    case T::PointerUp: input.PointerUp(e.pointerId, e.position); break;
+    case T::PointerUp:
+        input.PointerUp(e.pointerId, e.position);
+        break;
     case T::KeyDown:
     case T::KeyUp: {
         const Engine::Key key = Engine::KeyFromName(e.key);
@@ -64,14 +69,19 @@ void Forward(const Engine::WindowEvent& e, Engine::InputQueue& input, Engine::Sc
             input.KeyUp(key);
         break;
     }
-    case T::Quit: quit = true; break;
+    case T::Quit:
+        quit = true;
+        break;
     case T::Pause:
         // Presses in progress end without a click when the application leaves.
         input.PointerCancel(e.pointerId);
         scene.SetPaused(true);
         break;
-    case T::Resume: scene.SetPaused(false); break;
-    case T::Resize: break;
+    case T::Resume:
+        scene.SetPaused(false);
+        break;
+    case T::Resize:
+        break;
     }
 }
 
@@ -159,15 +169,30 @@ int Application::Run(const Options& o) {
     if (!Tessel::FrameworkSettings::Current().Load(o.configFile, error))
         return Fail(error);
 
+    std::optional<ScriptPlayer> player;
+    if (!o.scriptFile.empty()) {
+        Script script;
+        if (!Script::Load(o.scriptFile, script, error))
+            return Fail(error);
+        player.emplace(std::move(script));
+    }
+    const bool scriptTakesPictures =
+        player && std::any_of(player->Steps().begin(), player->Steps().end(),
+                              [](const ScriptStep& step) { return step.action == ScriptStep::Action::Screenshot; });
+
     // A window when there is one; offscreen only when pictures are asked for, so plain headless runs draw nothing.
     std::unique_ptr<Engine::RenderContext> context;
     std::unique_ptr<Engine::ContextScreen> contextScreen;
-    const bool drawOffscreen = !screenshotFile.empty() || !o.scriptFile.empty();
+    const bool drawOffscreen = !screenshotFile.empty() || scriptTakesPictures;
     if (!headless || drawOffscreen) {
         Engine::RenderContextOptions ro;
         ro.title = BuildInfo::PRODUCT_NAME;
         ro.headless = headless;
-        if (o.screen) {
+        // Offscreen pictures are the headless screen's size, so that the UI lays out as it is drawn.
+        if (const Engine::Screen* fixed = Engine::Services::Get<Engine::Screen>(); headless && fixed) {
+            ro.width = fixed->Width();
+            ro.height = fixed->Height();
+        } else if (o.screen) {
             ro.width = o.screen->first;
             ro.height = o.screen->second;
         }
@@ -192,13 +217,6 @@ int Application::Run(const Options& o) {
     if (!Engine::LoadSceneFile(scene, mainScene, platform->resources.get(), true, error))
         return Fail(error);
 
-    std::optional<ScriptPlayer> player;
-    if (!o.scriptFile.empty()) {
-        Script script;
-        if (!Script::Load(o.scriptFile, script, error))
-            return Fail(error);
-        player.emplace(std::move(script));
-    }
     Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
     Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
     const Engine::Screen* screen = Engine::Services::Get<Engine::Screen>();
@@ -245,7 +263,9 @@ int Application::Run(const Options& o) {
         double frameTime = o.frameTime;
         if (!headless) {
             const auto now = std::chrono::steady_clock::now();
-            frameTime = frames == 0 ? o.frameTime : std::min(std::chrono::duration<double>(now - lastFrame).count(), MAX_WINDOW_FRAME);
+            frameTime = frames == 0
+                            ? o.frameTime
+                            : std::min(std::chrono::duration<double>(now - lastFrame).count(), MAX_WINDOW_FRAME);
             lastFrame = now;
         }
         if (const Engine::Screen* current = Engine::Services::Get<Engine::Screen>())

@@ -53,6 +53,7 @@ class ScriptPlayer {
 public:
     enum class Status { Running, Finished, Quit, Failed };
     explicit ScriptPlayer(Script script) : _script(std::move(script)) {}
+    const std::vector<ScriptStep>& Steps() const { return _script.steps; }
 
     /// Runs the steps that are due before the next frame. Failed (with `error`) when a step's target does not
     /// exist or a file cannot be written; Quit at a quit step; Finished once every step has run.

@@ -7,7 +7,12 @@
 namespace Korvel {
 
 ENGINE_REGISTER(MenuHome) {
-    t.Method("Play", &MenuHome::Play);
+    t.Field("bPlay", &MenuHome::bPlay).Method("Play", &MenuHome::Play);
+}
+
+void MenuHome::OnFirstRun() {
+    if (Engine::Button* play = bPlay.Get())
+        play->AddClickListener([this] { Play(); });
 }
 
 void MenuHome::Init() {}

@@ -75,3 +75,37 @@ TEST(Launch, BadInputStopsWithOneClearLineAndANonZeroCode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Play, ATapOnPlayReachesThePlayingStateAndTheRecordingReplaysIt) {
+    TempDir dir;
+    E2E::WriteText(dir.File("play.json"), R"({"steps": [
+        {"frame": 3, "tap": "Game/Canvas/MenuHome/bPlay"},
+        {"frame": 6, "dump": ")" + dir.File("mid.json") +
+                                              R"("},
+        {"frame": 8, "quit": true}]})");
+    const auto run = RunHourglass({"--script", dir.File("play.json"), "--data-dir", dir.File("data"), "--dump",
+                                   dir.File("end.json"), "--record", dir.File("recorded.json")},
+                                  dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto mid = ReadJson(dir.File("mid.json"));
+    EXPECT_EQ(mid["state"], "Playing");
+    EXPECT_EQ(mid["frame"], 5) << "a dump step runs before its frame";
+    const auto end = ReadJson(dir.File("end.json"));
+    EXPECT_EQ(end["state"], "Playing");
+    EXPECT_EQ(end["screens"][1]["shown"], true) << "the in-game screen";
+    EXPECT_EQ(end["prefs"]["ZO_PLAYER_GAME_COUNT"]["value"], 1);
+
+    TempDir again;
+    const auto replay = RunHourglass(
+        {"--script", dir.File("recorded.json"), "--data-dir", again.File("data"), "--dump", again.File("end.json")},
+        again);
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    const auto replayed = ReadJson(again.File("end.json"));
+    EXPECT_EQ(replayed["state"], end["state"]);
+    EXPECT_EQ(replayed["frame"], end["frame"]);
+    EXPECT_EQ(replayed["prefs"]["ZO_PLAYER_GAME_COUNT"], end["prefs"]["ZO_PLAYER_GAME_COUNT"]);
+}
+
+} // namespace
