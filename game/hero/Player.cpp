@@ -2,7 +2,9 @@
 
 namespace Korvel {
 
-ENGINE_REGISTER(Player) {}
+ENGINE_REGISTER(Player) {
+    t.Field("slideValue", &Player::slideValue);
+}
 
 void Player::OnCreate() {
     if (Owner()->Name() == "Player")
