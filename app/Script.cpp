@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 namespace Korvel {
 namespace {
@@ -90,21 +89,8 @@ Engine::Json Script::ToJson() const {
 }
 
 bool Script::Load(const std::string& file, Script& script, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     Engine::Json doc;
-    try {
-        doc = Engine::Json::parse(text.str());
-    } catch (const Engine::Json::parse_error& e) {
-        error = file + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return Parse(doc, file, script, error);
+    return Engine::ReadJsonFile(file, doc, error) && Parse(doc, file, script, error);
 }
 
 bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& script, std::string& error) {

@@ -9,19 +9,7 @@
 namespace Engine {
 
 bool AssetReader::ReadFile(const std::string& file, Json& doc, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return false;
-    }
-    return true;
+    return ReadJsonFile(file, doc, error);
 }
 
 void AssetReader::Fail(std::string pointer, std::string message) {
@@ -29,16 +17,7 @@ void AssetReader::Fail(std::string pointer, std::string message) {
 }
 
 std::string AssetReader::Member(const std::string& pointer, std::string_view key) {
-    std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
+    return JsonPointerMember(pointer, key);
 }
 
 std::string AssetReader::Element(const std::string& pointer, size_t index) {

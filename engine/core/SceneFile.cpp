@@ -2,9 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 namespace Engine {
@@ -15,20 +13,6 @@ struct LoadFailure {
     std::string pointer;
     std::string message;
 };
-
-std::string Escape(const std::string& key) {
-    // JSON pointer escaping: "~" → "~0", "/" → "~1".
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Templates being loaded on this thread, so that a template that names itself fails instead of recursing.
 thread_local std::set<std::string> templatesInProgress;
@@ -46,7 +30,7 @@ public:
             "rotation", "scale", "components", "children", "template", "overrides"};
         for (const auto& [key, value] : j.items())
             if (!KEYS.contains(key))
-                throw LoadFailure{at + "/" + Escape(key), "unknown key '" + key + "'"};
+                throw LoadFailure{JsonPointerMember(at, key), "unknown key '" + key + "'"};
 
         SceneObject* object = nullptr;
         if (j.contains("template")) {
@@ -84,7 +68,7 @@ public:
         for (const Pending& p : _pending) {
             for (const auto& [key, value] : p.fields->items()) {
                 const FieldInfo* field = p.component->Type().FindField(key);
-                const std::string at = p.pointer + "/" + Escape(key);
+                const std::string at = JsonPointerMember(p.pointer, key);
                 if (!field)
                     throw LoadFailure{at, "unknown field '" + key + "' of " + p.component->Type().Name()};
                 try {
@@ -239,7 +223,7 @@ private:
             throw LoadFailure{at, "expected an object"};
         for (const auto& [key, value] : c.items())
             if (key != "type" && key != "id" && key != "enabled" && key != "fields")
-                throw LoadFailure{at + "/" + Escape(key), "unknown key '" + key + "'"};
+                throw LoadFailure{JsonPointerMember(at, key), "unknown key '" + key + "'"};
         if (!c.contains("type") || !c["type"].is_string())
             throw LoadFailure{at + "/type", "every component needs a type (a string)"};
         const std::string typeName = c["type"].get<std::string>();
@@ -282,23 +266,6 @@ std::string Describe(const std::string& file, const LoadFailure& f) {
     return file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + f.message;
 }
 
-bool ReadJsonFile(const std::string& path, Json& doc, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be opened";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TemplateAsset::TemplateAsset() : _scene(std::make_unique<Scene>(false)) {}
@@ -312,7 +279,7 @@ bool LoadSceneDocument(Scene& scene, const Json& doc, const std::string& file, A
             throw LoadFailure{"", "a scene file is {\"objects\": [...]}"};
         for (const auto& [key, value] : doc.items())
             if (key != "objects")
-                throw LoadFailure{"/" + Escape(key), "unknown key '" + key + "'"};
+                throw LoadFailure{JsonPointerMember("", key), "unknown key '" + key + "'"};
         const Json& objects = doc["objects"];
         for (size_t i = 0; i < objects.size(); ++i)
             builder.BuildObject(objects[i], nullptr, "/objects/" + std::to_string(i));
@@ -348,7 +315,7 @@ std::shared_ptr<TemplateAsset> LoadTemplateDocument(const Json& doc, const std::
             throw LoadFailure{"", "a template file is {\"object\": {...}}"};
         for (const auto& [key, value] : doc.items())
             if (key != "object")
-                throw LoadFailure{"/" + Escape(key), "unknown key '" + key + "'"};
+                throw LoadFailure{JsonPointerMember("", key), "unknown key '" + key + "'"};
         builder.BuildObject(doc["object"], nullptr, "/object");
         builder.LoadFields();
     } catch (const LoadFailure& f) {

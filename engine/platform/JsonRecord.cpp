@@ -33,13 +33,7 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
 }
 
 bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error) {
-    std::string text;
-    if (!ReadWholeFile(file, text, error))
-        return false;
-    if (ParseJson(text, out, error))
-        return true;
-    error = file.string() + ": " + error;
-    return false;
+    return ReadJsonFile(file.string(), out, error);
 }
 
 namespace Detail {

@@ -4,8 +4,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace Korvel::Tessel {
 namespace {
@@ -39,20 +37,9 @@ FrameworkSettings& FrameworkSettings::Current() {
 bool FrameworkSettings::Load(const std::string& file, std::string& error) {
     FrameworkSettings loaded = *this;
     if (!file.empty()) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = file + ": cannot be opened";
-            return false;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         Engine::Json doc;
-        try {
-            doc = Engine::Json::parse(text.str());
-        } catch (const Engine::Json::parse_error& e) {
-            error = file + ": not valid JSON: " + e.what();
+        if (!Engine::ReadJsonFile(file, doc, error))
             return false;
-        }
         if (!doc.is_object()) {
             error = file + ": expected a JSON object";
             return false;

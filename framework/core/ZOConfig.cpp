@@ -5,9 +5,6 @@
 #include "engine/platform/DeviceInfo.h"
 #include "framework/core/FrameworkSettings.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace Korvel::Tessel {
 namespace {
 
@@ -17,16 +14,12 @@ template <class T> void Take(const Engine::Json& j, const char* member, T& into)
 }
 
 std::shared_ptr<Engine::Asset> LoadConfig(const std::string& file, Engine::AssetSource&, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": cannot be opened";
+    Engine::Json doc;
+    if (!Engine::ReadJsonFile(file, doc, error))
         return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     auto config = std::make_shared<ZOConfig>();
     try {
-        config->FromJson(Engine::Json::parse(text.str()));
+        config->FromJson(doc);
     } catch (const Engine::Json::exception& e) {
         error = file + ": " + e.what();
         return nullptr;

@@ -129,7 +129,7 @@ TEST(AnimationClip, RegisteredLoadersReadFilesAndReportTheirErrors) {
     EXPECT_FALSE(clips->load(HD_TEST_DATA "/Broken.json", assets, error));
     EXPECT_EQ(error, HD_TEST_DATA "/Broken.json: /curves/0/keys/0/value: expected an array of 3 numbers");
     EXPECT_FALSE(clips->load(HD_TEST_DATA "/NotJson.json", assets, error));
-    EXPECT_EQ(error, HD_TEST_DATA "/NotJson.json: not valid JSON");
+    EXPECT_EQ(error.rfind(HD_TEST_DATA "/NotJson.json: not valid JSON (", 0), 0u) << error;
     EXPECT_FALSE(clips->load(HD_TEST_DATA "/Missing.json", assets, error));
     EXPECT_EQ(error, HD_TEST_DATA "/Missing.json: cannot be opened");
 
