@@ -1,6 +1,8 @@
 #include "foundation/ZoSceneObjectExtensions.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/UiRect.h"
+#include "foundation/ZoRendererExtensions.h"
 
 namespace Korvel {
 namespace {
@@ -69,6 +71,22 @@ std::vector<Engine::SceneObject*> ZoSceneObjectExtensions::GetChildObjectsByName
     if (out.empty() && assert)
         ReportMiss(that, n);
     return out;
+}
+
+Engine::SceneObject* ZoSceneObjectExtensions::AddChildObjectRT(Engine::SceneObject* that, const std::string& n, float x,
+                                                               float y) {
+    Engine::SceneObject* child = that->GetScene().CreateObject(n, that);
+    auto* rect = child->AddComponent<Engine::UiRect>();
+    child->SetLocalPosition({});
+    child->SetLocalScale(Engine::Vec3::One());
+    rect->SetSizeToAnchors({x, y});
+    return child;
+}
+
+void ZoSceneObjectExtensions::ChangeAllMaterial(Engine::SceneObject* that,
+                                                const std::shared_ptr<Engine::Material>& mat) {
+    for (Engine::Renderer* renderer : that->GetComponentsInChildren<Engine::Renderer>(true))
+        ZoRendererExtensions::ChangeAllMaterial(renderer, mat);
 }
 
 void ZoSceneObjectExtensions::SetLayerRec(Engine::SceneObject* that, int layer) {

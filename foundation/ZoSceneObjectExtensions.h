@@ -3,8 +3,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Engine {
+class Material;
+}
 
 namespace Korvel {
 
@@ -29,8 +34,12 @@ public:
     /// Every object below `that` named `n`, depth first; the search does not go below a match.
     static std::vector<Engine::SceneObject*> GetChildObjectsByNameRec(Engine::SceneObject* that, const std::string& n,
                                                                       bool assert = false);
+    /// A new UI object named `n` below `that` with a rectangle of size (x, y), at local position 0 and scale 1.
+    static Engine::SceneObject* AddChildObjectRT(Engine::SceneObject* that, const std::string& n, float x, float y);
     /// Sets the layer of `that` and of everything below it.
     static void SetLayerRec(Engine::SceneObject* that, int layer);
+    /// ChangeAllMaterial on the renderers of `that` and of everything below it.
+    static void ChangeAllMaterial(Engine::SceneObject* that, const std::shared_ptr<Engine::Material>& mat);
 };
 
 } // namespace Korvel
