@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/physics/bullet/CollisionFilter.h"
+#include "engine/physics/bullet/ContactTracker.h"
+#include "engine/physics/bullet/PhysicsRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Collider;
+class RigidBody;
+class SceneObject;
+
+/// The Bullet side of a PhysicsWorld: owns the Bullet world and the records of every body and collider, applies
+/// the changes the components report at the start of each step, keeps transforms in step both ways and gathers
+/// the contacts. Only the physics sources see it.
+class BulletWorld {
+public:
+    /// Friction coefficient of every collider; Bullet multiplies the two sides', so this gives 0.6 per pair.
+    static constexpr float FRICTION = 0.7745967f;
+
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    // Reports from the components; all take effect at the next step.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ColliderChanged(Collider& collider);
+    void AddBody(RigidBody& body);
+    void RemoveBody(RigidBody& body);
+    void BodyKindChanged(RigidBody& body);
+    /// Mass, inertia, gravity and constraints, at once (they need no rebuild).
+    void ApplySettings(BodyRecord& body);
+    /// Every waking of a body from outside a step goes through here, so that the next step reads it.
+    void MarkAwake(BodyRecord& body);
+
+    /// The collider's id, given on first use.
+    uint32_t IdOf(Collider& collider);
+    CollisionFilter& Filter() { return _filter; }
+    const CollisionFilter& Filter() const { return _filter; }
+    /// The switch between two layers changed: their colliders are filtered again at the next step.
+    void LayersChanged(int a, int b);
+    /// An ignored pair was added or removed.
+    void PairChanged(Collider& a, Collider& b);
+
+    Vec3 Gravity() const { return _gravity; }
+    void SetGravity(Vec3 gravity);
+
+    /// One physics step of `seconds`: changes, transforms in, one Bullet step, transforms out, contacts.
+    void Step(float seconds);
+
+    ContactTracker& Contacts() { return _contacts; }
+    int BodyCount() const;
+    int ColliderCount() const;
+    int64_t Steps() const { return _step; }
+
+private:
+    void ProcessChanges();
+    void Detach(ColliderRecord& c);
+    void Attach(ColliderRecord& c);
+    void Rebuild(BodyRecord& b);
+    BodyRecord* FindBody(const SceneObject& from) const;
+    Pose ColliderPose(const ColliderRecord& c) const;
+    Pose PlacementInBody(const ColliderRecord& c, const Pose& bodyPose) const;
+    btVector3 LocalInertia(const BodyRecord& b) const;
+    bool ColliderMoved(ColliderRecord& c, const SceneObject& owner, const HierarchyChain& chain);
+    /// False when it found changes to rebuild first.
+    bool ReadScene();
+    void ApplyDrag(float seconds);
+    void RebuildScans();
+    void Remember(BodyRecord& body, const Pose& pose);
+    void WriteScene();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btDbvtBroadphase> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    btEmptyShape _emptyShape; ///< the shape of bodies without solids
+    CollisionFilter _filter;
+    ContactTracker _contacts;
+
+    std::vector<std::unique_ptr<ColliderRecord>> _colliders;
+    std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<BodyScan> _scans;                 ///< one per body, in _bodies order
+    std::vector<ColliderRecord*> _loose;          ///< colliders that are not the whole shape of a body: read one by one
+    std::vector<BodyRecord*> _awakeBefore;        ///< dynamic bodies awake as the step began
+    std::vector<BodyRecord*> _moved;              ///< bodies whose transforms the step changed
+    std::vector<const SceneObject*> _bodyChanges; ///< objects whose body came or went; compared, never followed
+    Vec3 _gravity;
+    uint32_t _nextColliderId = 1;
+    uint32_t _nextBodyId = 1;
+    bool _changed = false;
+    int64_t _step = 0; ///< steps begun
+};
+
+} // namespace Engine

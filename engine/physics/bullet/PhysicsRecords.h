@@ -1,0 +1,111 @@
+#pragma once
+
+// The world's own bookkeeping for bodies and colliders; included only by the physics sources.
+
+#include "engine/core/Math.h"
+#include "engine/physics/bullet/HierarchyChain.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Engine {
+
+class Collider;
+class CollisionFilter;
+class RigidBody;
+class SceneObject;
+struct BodyRecord;
+
+/// What a Bullet collision object stands for; kept in its user index, its record in its user pointer.
+enum class ObjectKind : int { None = 0, Body = 1, StaticSolid = 2, Zone = 3 };
+
+/// One collider in the world. Static solids and zones have a Bullet object of their own; the solids of a body are
+/// its shape, or children of its compound.
+struct ColliderRecord {
+    Collider* collider = nullptr; ///< nullptr once the collider has left the world
+    SceneObject* owner = nullptr; ///< the collider's object, read each step without going through the component
+    const CollisionFilter* filter = nullptr;
+    uint32_t id = 0;
+    BodyRecord* body = nullptr; ///< the body it belongs to; nullptr when static
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; ///< static solids (a kinematic btRigidBody) and zones
+    int childIndex = -1;                       ///< in the body's compound; -1 when it is the body's whole shape
+    bool trigger = false;
+    int layer = 0;
+    Vec3 center;
+    Vec3 builtScale;
+    Pose lastPose; ///< own object: world placement given to Bullet; compound child: placement in the body
+    HierarchyChain chain;
+    bool dirty = true;    ///< attachment or shape to rebuild before the next step
+    bool invalid = false; ///< values rejected; stays out until they change
+    bool direct = false;  ///< the whole shape of its body: checked with the body
+    int64_t movedAt = -1; ///< step in which a static solid last moved
+    bool removed = false;
+    bool touched = false; ///< rebuilt in this pass; its pairs are filtered again
+
+    btCollisionObject* BulletObject() const;
+    bool IsDynamicSolid() const;
+};
+
+/// One rigid body in the world.
+struct BodyRecord {
+    RigidBody* component = nullptr; ///< nullptr once the body has left the world
+    SceneObject* owner = nullptr;
+    uint32_t id = 0;
+    uint32_t scan = 0; ///< index in the world's per-step scan
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderRecord*> solids; ///< in compound child order (by collider id)
+    ColliderRecord* direct = nullptr;    ///< the one solid that is the body's whole shape
+    HierarchyChain chain;
+    int depth = 0;
+    Pose lastPose;                   ///< placement last given to Bullet or read back from it
+    int64_t movedAt = -1;            ///< step in which a kinematic body last moved
+    int64_t awakeAt = -1;            ///< step in which a dynamic body was last awake as the step began
+    Vec3 preStepVelocity;            ///< its velocity then
+    Vec3 pendingTorqueImpulse;       ///< given before the body had its shape (and so its inertia)
+    Vec3 pendingAngularAcceleration; ///< radians per second², applied over the next step
+    bool kinematic = false;          ///< as built
+    bool inWorld = false;
+    bool built = false;
+    bool dirty = true;
+    bool removed = false;
+};
+
+/// What the world reads of every body every step, packed densely: a resting world streams through these and
+/// the objects' transforms, and visits a body's record only when something happened to it.
+struct BodyScan {
+    SceneObject* owner = nullptr;
+    BodyRecord* record = nullptr;
+    Vec3 position; ///< the record's last placement
+    Quat rotation;
+    Vec3 directScale; ///< built scale and layer of the body's direct solid
+    int directLayer = 0;
+    bool hasDirect = false;
+    bool shallow = false; ///< a top-level object: its placement is its local transform
+    bool kinematic = false;
+    bool compound = false;
+    bool awake = false; ///< may be awake: every waking sets it, the end of a step corrects it
+};
+
+inline btVector3 ToBullet(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBullet(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion ToBullet(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBullet(const btQuaternion& q) {
+    return Quat{static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+                static_cast<float>(q.w())}
+        .Normalized();
+}
+inline btTransform ToBullet(const Pose& p) {
+    return btTransform(ToBullet(p.rotation), ToBullet(p.position));
+}
+
+} // namespace Engine

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <string>
+
+class btCollisionShape;
+
+namespace Engine {
+
+class Collider;
+
+/// Builds Bullet shapes from colliders.
+class ShapeFactory {
+public:
+    /// Smallest extent a shape is given, world units, so that flat or zero-sized colliders still work.
+    static constexpr float MIN_EXTENT = 1e-3f;
+
+    /// The shape of `collider` at the world scale `scale`; nullptr with `error` set when its values cannot make
+    /// one (too few or flat hull points).
+    static std::unique_ptr<btCollisionShape> Build(const Collider& collider, Vec3 scale, std::string& error);
+};
+
+} // namespace Engine
