@@ -22,10 +22,16 @@ struct RenderView {
 class RenderPass {
 public:
     virtual ~RenderPass() = default;
+    /// Once per frame before any camera is drawn, with the context current; `view` gives the surface size and the
+    /// GPU resources only (no camera).
+    virtual void BeginFrame(const RenderView& view) { (void)view; }
     /// After the scene's meshes, sky and particles of each camera, with that camera's depth buffer.
     virtual void DrawInWorld(const RenderView& view) { (void)view; }
     /// Once per frame after every camera, over the whole screen (depth test off).
     virtual void DrawOverlay(const RenderView& view) { (void)view; }
+    /// The render context is about to be let go (replaced, removed, or the renderer destroyed) and is current for
+    /// the last time: free what the pass made on it. The next BeginFrame may come with another context.
+    virtual void ReleaseGpu() {}
 };
 
 } // namespace Engine

@@ -8,6 +8,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>
@@ -94,6 +96,8 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::ReleaseGpu() {
     if (_gpu && _context) {
         _context->MakeCurrent();
+        for (RenderPass* pass : _passes)
+            pass->ReleaseGpu();
         _gpu.reset();
     }
     _gpu.reset();
@@ -145,6 +149,13 @@ void SceneRenderer::AddPass(RenderPass& pass) {
 void SceneRenderer::RemovePass(RenderPass& pass) {
     RemoveFrom(_passes, pass);
 }
+UiRenderer& SceneRenderer::Ui() {
+    if (!_ui) {
+        _ui = std::make_unique<UiRenderer>(_scene, *this);
+        AddPass(*_ui);
+    }
+    return *_ui;
+}
 void SceneRenderer::Register(Renderer& renderer) {
     AddOnce(_renderers, renderer);
 }
@@ -179,6 +190,9 @@ void SceneRenderer::Animate() {
 void SceneRenderer::Draw() {
     ++_frame;
     _stats = {};
+    // Before the context check: world canvases take pointer events in headless runs too.
+    if (UiSystem* ui = _scene.FindSystem<UiSystem>())
+        Ui().Attach(*ui);
     if (!_context)
         return;
     _context->MakeCurrent();
@@ -192,6 +206,16 @@ void SceneRenderer::Draw() {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!_passes.empty()) {
+        RenderView surface;
+        surface.width = width;
+        surface.height = height;
+        surface.gpu = _gpu.get();
+        for (RenderPass* pass : std::vector<RenderPass*>(_passes))
+            pass->BeginFrame(surface);
+        glBindFramebuffer(GL_FRAMEBUFFER, _context->Framebuffer());
+        glViewport(0, 0, width, height);
+    }
 
     std::vector<Camera*> cameras;
     for (Camera* c : _cameras)

@@ -16,6 +16,7 @@ class GpuResources;
 class Light;
 class ParticleSystem;
 class RenderContext;
+class UiRenderer;
 
 /// Scene-wide lighting, fog and sky.
 struct EnvironmentSettings {
@@ -40,7 +41,8 @@ struct RenderStats {
 
 /// Draws the scene in the Draw phase of each frame: the meshes of the enabled renderers from each enabled camera
 /// (opaque ones batched by material and mesh into instanced draws), the sky, transparent meshes back to front,
-/// the particle systems, then the draw passes. Also moves the particle systems on in the Animate phase.
+/// the particle systems, then the draw passes; the UI pass (Ui) joins them by itself once the scene has a UiSystem.
+/// Also moves the particle systems on in the Animate phase.
 /// Without a render context (headless without screenshots) it simulates particles and draws nothing.
 class SceneRenderer : public SceneSystem {
 public:
@@ -76,6 +78,9 @@ public:
     /// Passes are called in the order added; not owned (remove a pass before destroying it).
     void AddPass(RenderPass& pass);
     void RemovePass(RenderPass& pass);
+    /// The pass that draws the scene's UI (see UiRenderer), made and added here on first use; each frame drawn
+    /// while the scene has a UiSystem uses it, so the UI is drawn without being asked for.
+    UiRenderer& Ui();
 
     // Called by the components as they are enabled and disabled.
     void Register(Renderer& renderer);
@@ -107,6 +112,7 @@ private:
     std::vector<Light*> _lights;
     std::vector<ParticleSystem*> _particleSystems;
     std::vector<RenderPass*> _passes;
+    std::unique_ptr<UiRenderer> _ui;
     bool _reportedGlError = false;
     // Kept between frames so that drawing allocates nothing once warmed up.
     std::vector<RenderItem> _items;

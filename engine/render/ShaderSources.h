@@ -126,4 +126,46 @@ void main() {
 }
 )";
 
+// UI items: screen pixels (or world units) through one matrix. aMode 0 multiplies the colour by the texture, 1 takes
+// coverage from a signed distance image in the texture's alpha (glyphs), 2 draws the plain colour.
+inline constexpr const char* UI_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* UI_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTexture;
+uniform float uDistanceStep;
+out vec4 oColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    // Texels per screen pixel, taken outside the branches so that the derivatives are defined.
+    vec2 size = vec2(textureSize(uTexture, 0));
+    float texels = 0.5 * (length(dFdx(vUv) * size) + length(dFdy(vUv) * size));
+    vec4 c = vColor;
+    if (vMode < 0.5) {
+        c *= t;
+    } else if (vMode < 1.5) {
+        float pixels = (t.a - 128.0 / 255.0) / max(uDistanceStep * texels, 1e-5);
+        c.a *= clamp(pixels + 0.5, 0.0, 1.0);
+    }
+    oColor = c;
+}
+)";
+
 } // namespace Engine::ShaderSources

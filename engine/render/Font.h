@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Asset.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Engine {
+
+/// A TrueType font that UI texts are drawn with (a ".ttf" file of kind "font" in the resource folders). Metrics are
+/// given per unit of font size: a font size of 1 spans the font's ascent to its descent. Main thread only.
+class Font : public Asset {
+public:
+    static constexpr const char* KIND = "font";
+    const char* Kind() const override { return KIND; }
+
+    /// Reads a TrueType file; nullptr with `error` naming the file when it cannot be read or is no font.
+    static std::shared_ptr<Font> Load(const std::string& file, std::string& error);
+    /// The same from the file's bytes; `name` is used in messages.
+    static std::shared_ptr<Font> FromBytes(std::string bytes, const std::string& name, std::string& error);
+
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font() override;
+
+    /// Height above the baseline of the tallest letters, per unit of font size (positive).
+    float Ascent() const { return _ascent; }
+    /// Depth below the baseline, per unit of font size (negative); Ascent() − Descent() is 1.
+    float Descent() const { return _descent; }
+
+    /// The glyph that draws `codePoint`; 0 when the font has none, logged once per code point and font.
+    int GlyphFor(uint32_t codePoint) const;
+    /// How far the pen moves after `glyph`, per unit of font size.
+    float Advance(int glyph) const;
+    /// The extra pen move between two glyphs (negative: closer), per unit of font size.
+    float Kerning(int left, int right) const;
+
+    /// A glyph drawn as a signed distance image: 0.5 (128) on the outline, rising inside and falling outside
+    /// by DISTANCE_STEP per pixel, up to `padding` pixels around it.
+    struct DistanceImage {
+        int width = 0, height = 0; ///< pixels; 0 for a glyph without an outline (a space)
+        /// The image's top-left corner from the pen on the baseline, in pixels, y down.
+        int offsetX = 0, offsetY = 0;
+        std::vector<uint8_t> distance; ///< width × height, rows top to bottom
+    };
+    /// Draws `glyph` at `pixelHeight` pixels per unit of font size; false (and an empty image) for glyph 0.
+    bool RenderDistance(int glyph, float pixelHeight, int padding, DistanceImage& out) const;
+    /// The change of a distance value (0..1) per pixel of the image, for a padding of `padding` pixels.
+    static float DistanceStep(int padding) { return 128.0f / static_cast<float>(padding) / 255.0f; }
+
+private:
+    struct Info;
+    Font();
+
+    std::string _bytes;
+    std::unique_ptr<Info> _info;
+    float _unitScale = 0; ///< font units to units of font size
+    float _ascent = 0, _descent = 0;
+    mutable std::unordered_set<uint32_t> _reported;
+};
+
+} // namespace Engine
