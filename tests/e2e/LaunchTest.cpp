@@ -109,3 +109,28 @@ TEST(Play, ATapOnPlayReachesThePlayingStateAndTheRecordingReplaysIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pictures, TheLastFrameAndScriptedScreenshotsArePngsOfTheScreenSize) {
+    TempDir dir;
+    E2E::WriteText(dir.File("shots.json"), R"({"steps": [{"frame": 4, "screenshot": ")" + dir.File("step.png") +
+                                               R"("}, {"frame": 6, "quit": true}]})");
+    const auto run = RunHourglass({"--script", dir.File("shots.json"), "--screen", "300x600", "--data-dir",
+                                   dir.File("data"), "--screenshot", dir.File("last.png")},
+                                  dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"step.png", "last.png"}) {
+        std::ifstream png(dir.File(name), std::ios::binary);
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof header);
+        ASSERT_TRUE(png) << name;
+        EXPECT_EQ(header[1], 'P');
+        EXPECT_EQ(header[2], 'N');
+        const auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+        EXPECT_EQ(be32(16), 300) << name;
+        EXPECT_EQ(be32(20), 600) << name;
+    }
+}
+
+} // namespace
