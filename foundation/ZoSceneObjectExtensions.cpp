@@ -1,7 +1,11 @@
 #include "foundation/ZoSceneObjectExtensions.h"
 
+#include "engine/anim/TweenSystem.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiTweens.h"
 #include "foundation/ZoRendererExtensions.h"
 
 namespace Korvel {
@@ -81,6 +85,18 @@ Engine::SceneObject* ZoSceneObjectExtensions::AddChildObjectRT(Engine::SceneObje
     child->SetLocalScale(Engine::Vec3::One());
     rect->SetSizeToAnchors({x, y});
     return child;
+}
+
+void ZoSceneObjectExtensions::FadeAll(Engine::SceneObject* that, float fade, float time) {
+    Engine::TweenSystem& tweens = that->GetScene().System<Engine::TweenSystem>();
+    auto fadeEach = [&](auto graphics) {
+        for (Engine::UiGraphic* graphic : graphics) {
+            tweens.StopAll(*graphic, true);
+            Engine::UiTweens::Alpha(*graphic, fade, time);
+        }
+    };
+    fadeEach(that->GetComponentsInChildren<Engine::Image>(true));
+    fadeEach(that->GetComponentsInChildren<Engine::Text>(true));
 }
 
 void ZoSceneObjectExtensions::ChangeAllMaterial(Engine::SceneObject* that,

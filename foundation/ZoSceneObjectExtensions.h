@@ -38,6 +38,9 @@ public:
     static Engine::SceneObject* AddChildObjectRT(Engine::SceneObject* that, const std::string& n, float x, float y);
     /// Sets the layer of `that` and of everything below it.
     static void SetLayerRec(Engine::SceneObject* that, int layer);
+    /// For every image and text on `that` and below it: completes the tweens running on it, then fades its alpha
+    /// to `fade` over `time` seconds of game time.
+    static void FadeAll(Engine::SceneObject* that, float fade, float time);
     /// ChangeAllMaterial on the renderers of `that` and of everything below it.
     static void ChangeAllMaterial(Engine::SceneObject* that, const std::shared_ptr<Engine::Material>& mat);
 };

@@ -74,3 +74,24 @@ TEST(TextureExtensions, DuplicatesAndColourReplacement) {
 }
 
 } // namespace
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+
+namespace {
+
+TEST_F(RenderingExtensions, FadeAllCompletesRunningTweensThenFadesEveryGraphic) {
+    Engine::SceneObject* panel = scene.CreateObject("panel");
+    auto* image = panel->AddComponent<Engine::Image>();
+    auto* text = scene.CreateObject("label", panel)->AddComponent<Engine::Text>();
+    Engine::UiTweens::Color(*image, {1, 0, 0, 1}, 10);
+    ZoSceneObjectExtensions::FadeAll(panel, 0, 0.5f);
+    EXPECT_EQ(image->color.r, 1) << "the running colour tween jumped to its end";
+    RunFor(0.6);
+    EXPECT_FLOAT_EQ(image->color.a, 0);
+    EXPECT_FLOAT_EQ(text->color.a, 0);
+    EXPECT_EQ(image->color.r, 1);
+}
+
+} // namespace
