@@ -250,50 +250,32 @@ bool ScriptPlayer::Run(const ScriptStep& step, ScriptHost& host, std::string& er
     return true;
 }
 
+void InputRecorder::Add(long long frame, Action action, Engine::Vec2 point, std::string target) {
+    ScriptStep s;
+    s.frame = frame;
+    s.action = action;
+    s.point = point;
+    s.target = std::move(target);
+    _script.steps.push_back(std::move(s));
+}
+
 void InputRecorder::PointerDown(long long frame, Engine::Vec2 fraction) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = Action::PointerDown;
-    s.point = fraction;
-    _script.steps.push_back(s);
+    Add(frame, Action::PointerDown, fraction);
 }
-
 void InputRecorder::PointerMove(long long frame, Engine::Vec2 fraction) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = Action::Drag;
-    s.point = fraction;
-    _script.steps.push_back(s);
+    Add(frame, Action::Drag, fraction);
 }
-
 void InputRecorder::PointerUp(long long frame, Engine::Vec2 fraction) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = Action::PointerUp;
-    s.point = fraction;
-    _script.steps.push_back(s);
+    Add(frame, Action::PointerUp, fraction);
 }
-
 void InputRecorder::Key(long long frame, const std::string& name) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = Action::Key;
-    s.target = name;
-    _script.steps.push_back(s);
+    Add(frame, Action::Key, {}, name);
 }
-
 void InputRecorder::Pause(long long frame, bool paused) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = paused ? Action::Pause : Action::Resume;
-    _script.steps.push_back(s);
+    Add(frame, paused ? Action::Pause : Action::Resume);
 }
-
 void InputRecorder::Quit(long long frame) {
-    ScriptStep s;
-    s.frame = frame;
-    s.action = Action::Quit;
-    _script.steps.push_back(s);
+    Add(frame, Action::Quit);
 }
 
 bool InputRecorder::Write(const std::string& file, std::string& error) const {

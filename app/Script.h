@@ -81,6 +81,8 @@ public:
     const Script& Recorded() const { return _script; }
 
 private:
+    void Add(long long frame, ScriptStep::Action action, Engine::Vec2 point = {}, std::string target = {});
+
     Script _script;
 };
 

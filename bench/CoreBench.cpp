@@ -1,7 +1,7 @@
 // Per-frame dispatch of the scene against a bare loop of virtual calls, and template copy + destroy costs.
-#include "bench/support/AllocationCounter.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -31,11 +31,11 @@ void SceneDispatch(benchmark::State& state) {
         scene.CreateObject("t")->AddComponent<Ticker>();
     scene.Frame(1.0 / 60.0);
     scene.Frame(1.0 / 60.0);
-    const long long before = Allocations();
+    const long long before = TestSupport::Allocations();
     for (auto _ : state)
         scene.Frame(1.0 / 60.0);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) /
+                                                        static_cast<double>(state.iterations()));
     state.counters["ns/behaviour"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -3,6 +3,7 @@
 #include "engine/anim/LookAtConstraint.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/SceneFile.h"
+#include "support/AllocationCounter.h"
 #include "support/AnimFixture.h"
 #include "support/SceneFixture.h"
 
@@ -10,55 +11,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
-
-namespace {
-
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// Counts the allocations of the frames a test watches; everything else allocates as usual. GCC sees the replacement
-// pair's malloc and free meet inlined new-expressions and takes them for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (countAllocations)
-        ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (countAllocations)
-        ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -161,11 +113,9 @@ TEST_F(AnimationSceneTest, SteadyStateFramesAllocateNothing) {
         Engine::TweenSystem::Scale(*course->FindChild("Marker"), {2, 2, 2}, 100.0f);
     (void)tweens;
     Frames(120); // every binding made, the controller through its transitions both ways
-    allocations = 0;
-    countAllocations = true;
+    const long long before = TestSupport::Allocations();
     Frames(240);
-    countAllocations = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(TestSupport::Allocations() - before, 0);
     EXPECT_GT(course->FindChild("Hero")->GetComponent<CourseListener>()->beats, 4);
 }
 
