@@ -1,6 +1,6 @@
 // Posing a course from the time gauge, cross-fading characters and running tweens, each against a hand-written loop
 // that does the same sampling and writes straight to the objects.
-#include "bench/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/TweenSystem.h"
@@ -69,11 +69,11 @@ void CourseFromGauge(benchmark::State& state) {
     };
     for (int i = 0; i < 3; ++i)
         step();
-    const long long before = Allocations();
+    const long long before = TestSupport::Allocations();
     for (auto _ : state)
         step();
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
     state.counters["ns/part"] =
         benchmark::Counter(static_cast<double>(state.range(0)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -156,11 +156,11 @@ void ControllersCrossFading(benchmark::State& state) {
     };
     for (int i = 0; i < 50; ++i)
         step();
-    const long long before = Allocations();
+    const long long before = TestSupport::Allocations();
     for (auto _ : state)
         step();
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
     state.counters["ns/bone"] =
         benchmark::Counter(static_cast<double>(state.range(0) * BONES),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -210,11 +210,11 @@ void Tweens(benchmark::State& state) {
         Engine::TweenSystem::Scale(*o, {2, 2, 2}, 1000.0f, {Engine::Easing::OutBounce, false, {}});
     }
     scene.Frame(FRAME);
-    const long long before = Allocations();
+    const long long before = TestSupport::Allocations();
     for (auto _ : state)
         scene.Frame(FRAME);
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
     state.counters["ns/tween"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
