@@ -87,16 +87,9 @@ template <class E, size_t N> E EnumOf(const Json& j, const char* key, const std:
 }
 
 std::shared_ptr<Asset> LoadMaterialFile(const std::string& file, AssetSource& source, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
+    Json doc;
+    if (!ReadJsonFile(file, doc, error))
         return nullptr;
-    }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
     return Material::FromJson(doc, file, &source, error);
 }
 

@@ -363,16 +363,9 @@ std::shared_ptr<Mesh> DataFromJson(const Json& doc) {
 }
 
 std::shared_ptr<Asset> LoadMeshFile(const std::string& file, AssetSource&, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot be read";
+    Json doc;
+    if (!ReadJsonFile(file, doc, error))
         return nullptr;
-    }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return nullptr;
-    }
     return Mesh::FromJson(doc, file, error);
 }
 

@@ -110,9 +110,9 @@ TEST(Material, MaterialAndMeshFilesLoadThroughTheirKinds) {
     EXPECT_NEAR(pillar->BoundsRadius(), std::sqrt(0.25f * 0.25f + 1.0f), 1e-4f);
 
     EXPECT_FALSE(materials->load(dir + "render_broken.json", assets, error));
-    EXPECT_EQ(error, dir + "render_broken.json: not valid JSON");
+    EXPECT_EQ(error.rfind(dir + "render_broken.json: not valid JSON (", 0), 0u) << error;
     EXPECT_FALSE(meshes->load(dir + "render_missing.json", assets, error));
-    EXPECT_EQ(error, dir + "render_missing.json: cannot be read");
+    EXPECT_EQ(error, dir + "render_missing.json: cannot be opened");
     for (const char* f : {"render_red.json", "render_pillar.json", "render_broken.json"})
         std::remove((dir + f).c_str());
 }
