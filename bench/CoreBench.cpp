@@ -4,6 +4,7 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,28 @@ ENGINE_REGISTER(Ticker) {
     t.Field("value", &Ticker::value);
 }
 
-void SceneDispatch(benchmark::State& state) {
+/// One scene of n tickers shared by the dispatch and its baseline, so that both walk the same memory.
+struct TickerScene {
     Engine::Scene scene;
+    std::vector<Ticker*> tickers;
+    explicit TickerScene(int n) {
+        for (int i = 0; i < n; ++i)
+            tickers.push_back(scene.CreateObject("t")->AddComponent<Ticker>());
+        scene.Frame(1.0 / 60.0);
+        scene.Frame(1.0 / 60.0);
+    }
+    static TickerScene& Of(int n) {
+        static std::map<int, std::unique_ptr<TickerScene>> scenes;
+        auto& s = scenes[n];
+        if (!s)
+            s = std::make_unique<TickerScene>(n);
+        return *s;
+    }
+};
+
+void SceneDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i)
-        scene.CreateObject("t")->AddComponent<Ticker>();
-    scene.Frame(1.0 / 60.0);
-    scene.Frame(1.0 / 60.0);
+    Engine::Scene& scene = TickerScene::Of(n).scene;
     const long long before = TestSupport::Allocations();
     for (auto _ : state)
         scene.Frame(1.0 / 60.0);
@@ -39,15 +55,12 @@ void SceneDispatch(benchmark::State& state) {
     state.counters["ns/behaviour"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(SceneDispatch)->Arg(10000);
+BENCHMARK(SceneDispatch)->Arg(100)->Arg(10000);
 
-// The baseline: a plain loop of virtual calls over the same behaviours, as laid out in memory by the scene.
+// The baseline: a plain loop of virtual calls over the same behaviours.
 void PlainVirtualLoop(benchmark::State& state) {
-    Engine::Scene scene;
     const int n = static_cast<int>(state.range(0));
-    std::vector<Ticker*> objects;
-    for (int i = 0; i < n; ++i)
-        objects.push_back(scene.CreateObject("t")->AddComponent<Ticker>());
+    const std::vector<Ticker*>& objects = TickerScene::Of(n).tickers;
     for (auto _ : state) {
         for (Ticker* o : objects)
             o->Tick();
@@ -56,7 +69,7 @@ void PlainVirtualLoop(benchmark::State& state) {
     state.counters["ns/behaviour"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(PlainVirtualLoop)->Arg(10000);
+BENCHMARK(PlainVirtualLoop)->Arg(100)->Arg(10000);
 
 void CopyAndDestroyTemplate(benchmark::State& state) {
     Engine::Scene prototypes(false);

@@ -84,9 +84,9 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstRun() {}
-    virtual void OnFrame() { _unusedHooks |= HOOK_FRAME; }
-    virtual void OnEndOfFrame() { _unusedHooks |= HOOK_END_OF_FRAME; }
-    virtual void OnPhysicsStep() { _unusedHooks |= HOOK_PHYSICS; }
+    virtual void OnFrame() { MarkHookUnused(HOOK_FRAME); }
+    virtual void OnEndOfFrame() { MarkHookUnused(HOOK_END_OF_FRAME); }
+    virtual void OnPhysicsStep() { MarkHookUnused(HOOK_PHYSICS); }
     virtual void OnCollisionBegin(const Collision& collision) { (void)collision; }
     virtual void OnZoneEnter(Collider& other) { (void)other; }
     virtual void OnZoneExit(Collider& other) { (void)other; }
@@ -98,6 +98,8 @@ protected:
 private:
     friend class Scene;
     static constexpr uint8_t HOOK_FRAME = 1, HOOK_END_OF_FRAME = 2, HOOK_PHYSICS = 4;
+    /// Called once by a base per-frame hook: the scene drops the behaviour from that hook's list.
+    void MarkHookUnused(uint8_t hook);
     bool CanReceiveHooks() const { return !_pendingDestroy && IsAlive() && Owner()->ActiveInHierarchy(); }
 
     bool _enabled = true;

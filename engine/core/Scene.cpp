@@ -71,9 +71,8 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
 void Scene::SortSystems() {
     if (_systemsSorted)
         return;
-    std::stable_sort(_systems.begin(), _systems.end(), [](const auto& a, const auto& b) {
-        return a.second->SystemOrder() < b.second->SystemOrder();
-    });
+    std::stable_sort(_systems.begin(), _systems.end(),
+                     [](const auto& a, const auto& b) { return a.second->SystemOrder() < b.second->SystemOrder(); });
     _systemsSorted = true;
 }
 
@@ -235,18 +234,26 @@ void Scene::JoinHookLists() {
     _joining.clear();
 }
 
-template <class Call> void Scene::Dispatch(HookList& list, uint8_t bit, Call call) {
-    // Entries are only added in JoinHookLists and removed in CompactHookLists, so indices stay valid while hooks
-    // create and destroy objects; destroyed behaviours stay in memory until the end of the frame.
-    auto& items = list.items;
-    for (size_t i = 0, n = items.size(); i < n; ++i) {
+template <class Call> void Scene::Dispatch(HookList& list, Call call) {
+    // Entries are only added in JoinHookLists and removed in CompactHookLists, so the array stays put while hooks
+    // create and destroy objects; destroyed behaviours stay in memory until the end of the frame. A behaviour whose
+    // base hook marked itself unused is called once and leaves the list at the end of that frame, so the walk need
+    // not test for it.
+    Behaviour* const* items = list.items.data();
+    for (size_t i = 0, n = list.items.size(); i < n; ++i) {
         Behaviour* b = items[i];
-        if (!b->_activeAndEnabled || (b->_unusedHooks & bit))
-            continue;
-        call(*b);
-        if (b->_unusedHooks & bit)
-            list.dirty = true;
+        if (b->_activeAndEnabled)
+            call(*b);
     }
+}
+
+void Behaviour::MarkHookUnused(uint8_t hook) {
+    _unusedHooks |= hook;
+    Scene& scene = GetScene();
+    (hook == HOOK_FRAME          ? scene._frameHooks
+     : hook == HOOK_END_OF_FRAME ? scene._endOfFrameHooks
+                                 : scene._physicsHooks)
+        .dirty = true;
 }
 
 void Scene::CompactHookLists() {
@@ -611,7 +618,7 @@ void Scene::Frame(double realDeltaSeconds) {
         }
         ++steps;
         t._inPhysics = true;
-        Dispatch(_physicsHooks, Behaviour::HOOK_PHYSICS, [](Behaviour& b) { b.OnPhysicsStep(); });
+        Dispatch(_physicsHooks, [](Behaviour& b) { b.OnPhysicsStep(); });
         ForEachSystem([](SceneSystem& s) { s.Simulate(Time::FIXED_STEP); });
         t._inPhysics = false;
         ForEachSystem([](SceneSystem& s) { s.AfterSimulate(); });
@@ -619,10 +626,10 @@ void Scene::Frame(double realDeltaSeconds) {
     }
 
     ForEachSystem([](SceneSystem& s) { s.ProcessInput(); });
-    Dispatch(_frameHooks, Behaviour::HOOK_FRAME, [](Behaviour& b) { b.OnFrame(); });
+    Dispatch(_frameHooks, [](Behaviour& b) { b.OnFrame(); });
     RunWaits();
     ForEachSystem([](SceneSystem& s) { s.Animate(); });
-    Dispatch(_endOfFrameHooks, Behaviour::HOOK_END_OF_FRAME, [](Behaviour& b) { b.OnEndOfFrame(); });
+    Dispatch(_endOfFrameHooks, [](Behaviour& b) { b.OnEndOfFrame(); });
     ForEachSystem([](SceneSystem& s) { s.Draw(); });
     FlushDestroyed();
     CompactHookLists();

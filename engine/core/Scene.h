@@ -163,7 +163,7 @@ private:
     void QueueFirstRun(Behaviour& b);
     void RunFirstRuns();
     void JoinHookLists();
-    template <class Call> void Dispatch(HookList& list, uint8_t bit, Call call);
+    template <class Call> void Dispatch(HookList& list, Call call);
     void CompactHookLists();
     void RunWaits();
     void FlushDestroyed();
