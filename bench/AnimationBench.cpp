@@ -1,10 +1,11 @@
 // Posing a course from the time gauge, cross-fading characters and running tweens, each against a hand-written loop
 // that does the same sampling and writes straight to the objects.
-#include "tests/support/AllocationCounter.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Scene.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/BenchCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -72,11 +73,8 @@ void CourseFromGauge(benchmark::State& state) {
     const long long before = TestSupport::Allocations();
     for (auto _ : state)
         step();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
-    state.counters["ns/part"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = TestSupport::AllocationsPerIteration(TestSupport::Allocations() - before, state);
+    state.counters["ns/part"] = TestSupport::TimePerItem(static_cast<double>(state.range(0)));
 }
 BENCHMARK(CourseFromGauge)->Arg(200);
 
@@ -92,9 +90,7 @@ void CourseByHand(benchmark::State& state) {
         }
         course.scene.Frame(FRAME);
     }
-    state.counters["ns/part"] =
-        benchmark::Counter(static_cast<double>(state.range(0)),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/part"] = TestSupport::TimePerItem(static_cast<double>(state.range(0)));
 }
 BENCHMARK(CourseByHand)->Arg(200);
 
@@ -159,11 +155,8 @@ void ControllersCrossFading(benchmark::State& state) {
     const long long before = TestSupport::Allocations();
     for (auto _ : state)
         step();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
-    state.counters["ns/bone"] =
-        benchmark::Counter(static_cast<double>(state.range(0) * BONES),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = TestSupport::AllocationsPerIteration(TestSupport::Allocations() - before, state);
+    state.counters["ns/bone"] = TestSupport::TimePerItem(static_cast<double>(state.range(0) * BONES));
 }
 BENCHMARK(ControllersCrossFading)->Arg(20);
 
@@ -193,9 +186,7 @@ void CrossFadeByHand(benchmark::State& state) {
             }
         chars.scene.Frame(FRAME);
     }
-    state.counters["ns/bone"] =
-        benchmark::Counter(static_cast<double>(state.range(0) * BONES),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/bone"] = TestSupport::TimePerItem(static_cast<double>(state.range(0) * BONES));
 }
 BENCHMARK(CrossFadeByHand)->Arg(20);
 
@@ -213,10 +204,8 @@ void Tweens(benchmark::State& state) {
     const long long before = TestSupport::Allocations();
     for (auto _ : state)
         scene.Frame(FRAME);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations()));
-    state.counters["ns/tween"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = TestSupport::AllocationsPerIteration(TestSupport::Allocations() - before, state);
+    state.counters["ns/tween"] = TestSupport::TimePerItem(static_cast<double>(n));
 }
 BENCHMARK(Tweens)->Arg(1000);
 
@@ -236,8 +225,7 @@ void TweensByHand(benchmark::State& state) {
         }
         scene.Frame(FRAME);
     }
-    state.counters["ns/tween"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/tween"] = TestSupport::TimePerItem(static_cast<double>(n));
 }
 BENCHMARK(TweensByHand)->Arg(1000);
 

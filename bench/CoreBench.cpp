@@ -2,6 +2,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BenchCounters.h"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -36,8 +37,10 @@ struct TickerScene {
         scene.Frame(1.0 / 60.0);
     }
     static TickerScene& Of(int n) {
-        static std::map<int, std::unique_ptr<TickerScene>> scenes;
-        auto& s = scenes[n];
+        // Kept until the process ends and never destroyed: a static destroyed after main would outlive the
+        // engine's own object table, which its objects need to die.
+        static auto* scenes = new std::map<int, std::unique_ptr<TickerScene>>();
+        auto& s = (*scenes)[n];
         if (!s)
             s = std::make_unique<TickerScene>(n);
         return *s;
@@ -50,10 +53,8 @@ void SceneDispatch(benchmark::State& state) {
     const long long before = TestSupport::Allocations();
     for (auto _ : state)
         scene.Frame(1.0 / 60.0);
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(TestSupport::Allocations() - before) /
-                                                        static_cast<double>(state.iterations()));
-    state.counters["ns/behaviour"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs/frame"] = TestSupport::AllocationsPerIteration(TestSupport::Allocations() - before, state);
+    state.counters["ns/behaviour"] = TestSupport::TimePerItem(static_cast<double>(n));
 }
 BENCHMARK(SceneDispatch)->Arg(100)->Arg(10000);
 
@@ -66,8 +67,7 @@ void PlainVirtualLoop(benchmark::State& state) {
             o->Tick();
         benchmark::ClobberMemory();
     }
-    state.counters["ns/behaviour"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/behaviour"] = TestSupport::TimePerItem(static_cast<double>(n));
 }
 BENCHMARK(PlainVirtualLoop)->Arg(100)->Arg(10000);
 
@@ -88,8 +88,7 @@ void CopyAndDestroyTemplate(benchmark::State& state) {
         scene.Frame(1.0 / 60.0);
     }
     state.SetComplexityN(n);
-    state.counters["ns/object"] = benchmark::Counter(
-        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/object"] = TestSupport::TimePerItem(static_cast<double>(n));
 }
 BENCHMARK(CopyAndDestroyTemplate)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
 

@@ -1,7 +1,6 @@
 #include "engine/render/Material.h"
 
 #include <array>
-#include <fstream>
 #include <set>
 #include <stdexcept>
 
