@@ -142,11 +142,29 @@ private:
         std::vector<Behaviour*> items;
         bool dirty = false;
     };
-    struct Wait;
+    struct Wait {
+        enum class Kind { GameTime, RealTime, Frames, While, Invoke };
+        WaitId id = 0; ///< 0 once the wait has fired or was stopped
+        Handle<Behaviour> owner;
+        uint32_t epoch = 0; ///< the owner's activation epoch when the wait started
+        Kind kind = Kind::GameTime;
+        double due = 0; ///< seconds on the wait's clock
+        int64_t startFrame = 0;
+        std::function<void()> done;
+        std::function<bool()> keepWaiting;
+        std::string method; ///< timed calls: the registered method's name
+    };
     struct DelayedDestroy {
         Handle<SceneObject> object;
         double due;
     };
+
+    /// Visits `root` and everything below it, parents first; children added during the walk are visited too.
+    template <class F> static void ForEachInTree(SceneObject& root, F&& visit) {
+        visit(root);
+        for (size_t i = 0; i < root.Children().size(); ++i)
+            ForEachInTree(*root.Children()[i], visit);
+    }
 
     SceneSystem* FindSystem(std::type_index type) const;
     void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
