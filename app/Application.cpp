@@ -21,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "framework/core/FrameworkSettings.h"
 #include "framework/core/ZOConfig.h"
+#include "game/GameTypes.h"
 #include "game/flow/Game.h"
 
 #include <algorithm>
@@ -138,6 +139,14 @@ int Application::Run(const Options& o) {
             return Fail("cannot write the log to " + o.logFile);
         Engine::Log::AddSink(fileLog);
     }
+    // Every way out of the run, failures included, takes the file sink off the process-wide log.
+    struct SinkRemover {
+        std::shared_ptr<Engine::FileSink> sink;
+        ~SinkRemover() {
+            if (sink)
+                Engine::Log::RemoveSink(sink);
+        }
+    } sinkRemover{fileLog};
     StateDump dump;
     dump.watch = o.watch;
 
@@ -183,6 +192,7 @@ int Application::Run(const Options& o) {
     // A window when there is one; offscreen only when pictures are asked for, so plain headless runs draw nothing.
     std::unique_ptr<Engine::RenderContext> context;
     std::unique_ptr<Engine::ContextScreen> contextScreen;
+    std::optional<Engine::ScopedService<Engine::Screen>> contextScreenService; // ends before the screen it names
     const bool drawOffscreen = !screenshotFile.empty() || scriptTakesPictures;
     if (!headless || drawOffscreen) {
         Engine::RenderContextOptions ro;
@@ -203,13 +213,14 @@ int Application::Run(const Options& o) {
             Engine::Log::Warning("no offscreen drawing (" + error + "): screenshots cannot be written");
         if (context && !headless) {
             contextScreen = std::make_unique<Engine::ContextScreen>(*context);
-            Engine::Services::Set<Engine::Screen>(contextScreen.get());
+            contextScreenService.emplace(contextScreen.get());
         }
     }
     std::unique_ptr<Engine::AudioDevice> audio = Engine::AudioDevice::Open(headless);
     Engine::ScopedService<Engine::AudioDevice> audioService(audio.get());
     Tessel::ZOConfig::APPLICATION_ID = BuildInfo::APP_ID;
 
+    RegisterGameTypes();
     Engine::Scene scene;
     Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
     renderer.SetContext(context.get());
@@ -305,8 +316,6 @@ int Application::Run(const Options& o) {
                 static_cast<double>(scene.GetTime().Seconds()), states.empty() ? "none" : states.c_str());
     if (!screenshotFile.empty())
         std::printf("Last frame: %s\n", screenshotFile.c_str());
-    if (fileLog)
-        Engine::Log::RemoveSink(fileLog);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Services.h"
+#include "engine/platform/JsonRecord.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/TextAsset.h"
 #include "foundation/ZOBehaviour.h"
@@ -54,16 +55,25 @@ public:
                           " load !");
         return items;
     }
-    /// The text item at `file` parsed as JSON into a new T (a record with from_json); nullptr and a log line when
-    /// there is none.
-    template <class T> std::unique_ptr<T> LoadJson(const std::string& file) {
+    /// The text item at `file` parsed as JSON into a new T (a record with from_json). nullptr when there is none
+    /// (an info line) or when its text is not valid JSON or not a T (an error line naming the file); `error`, when
+    /// given, then says which.
+    template <class T> std::unique_ptr<T> LoadJson(const std::string& file, std::string* error = nullptr) {
         Engine::TextAsset* text = Load<Engine::TextAsset>(file);
         if (!text) {
             Engine::Log::Info("[ JSON: " + file + " not found !");
+            if (error)
+                *error = file + " not found";
             return nullptr;
         }
         auto record = std::make_unique<T>();
-        Engine::Json::parse(text->text).get_to(*record);
+        std::string why;
+        if (!Engine::FromJsonText(text->text, *record, why)) {
+            Engine::Log::Error("[ JSON: " + file + " cannot be read: " + why);
+            if (error)
+                *error = file + ": " + why;
+            return nullptr;
+        }
         return record;
     }
     /// Asks for a release of unreferenced assets at the next frame; several requests in a frame give one release.

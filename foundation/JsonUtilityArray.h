@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Json.h"
+#include "engine/platform/JsonRecord.h"
 
 #include <string>
 #include <vector>
@@ -20,10 +21,14 @@ public:
         const std::string text = wrapper.dump();
         return text.substr(8, text.size() - 9);
     }
-    /// The array parsed from its JSON text; a text that is not a JSON array of T throws the JSON library's error.
-    template <class T> static std::vector<T> FromJson(const std::string& str) {
-        const Engine::Json wrapper = Engine::Json::parse("{\"data\":" + str + "}");
-        return wrapper.at("data").get<std::vector<T>>();
+    /// The array parsed from its JSON text. A text that is not a JSON array of T gives an empty array and, when
+    /// `error` is given, says why there (an empty `error` means the text was read).
+    template <class T> static std::vector<T> FromJson(const std::string& str, std::string* error = nullptr) {
+        std::vector<T> out;
+        std::string why;
+        if (!Engine::FromJsonText(str, out, why) && error)
+            *error = why.empty() ? "not a JSON array" : why;
+        return out;
     }
 };
 

@@ -14,7 +14,26 @@ Engine::Handle<Tessel::ZOManager> ZOBehaviour::ZOMANAGER;
 Engine::Handle<Player> ZOBehaviour::PLAYER;
 Engine::Handle<Cam> ZOBehaviour::CAM;
 
+ZOBehaviour::RegistryScan ZOBehaviour::_scan;
+
 ENGINE_REGISTER(ZOBehaviour) {}
+
+void ZOBehaviour::InstallRegistryScan(RegistryScan scan) {
+    _scan = scan;
+}
+
+void ZOBehaviour::FillRegistry() {
+    if (!_scan.copyHub || !_scan.fillMissing)
+        return;
+    _scan.copyHub();
+    if (IsInit())
+        return;
+    for (Engine::SceneObject* root : GetScene().Roots()) {
+        _scan.fillMissing(*root);
+        if (IsInit())
+            return;
+    }
+}
 
 void ZOBehaviour::ResetRegistry() {
     GAME = {};

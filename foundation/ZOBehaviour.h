@@ -60,6 +60,15 @@ public:
     /// Empties the registry (tests and a fresh start).
     static void ResetRegistry();
 
+    /// What only the game knows of the registry: where the hub's instance is, and how to fill the missing entries
+    /// from one top-level object. The game installs it at start-up (RegisterGameTypes); without it, creation
+    /// hooks fill nothing.
+    struct RegistryScan {
+        void (*copyHub)() = nullptr;
+        void (*fillMissing)(Engine::SceneObject& root) = nullptr;
+    };
+    static void InstallRegistryScan(RegistryScan scan);
+
     static constexpr float REFERENCE_WIDTH = 1248.0f;
     static constexpr float REFERENCE_HEIGHT = 2688.0f;
 
@@ -73,8 +82,10 @@ protected:
 
 private:
     bool IsInit() const;
-    /// Copies the hub and scans the scene for the missing entries; lives with the game's types (GameRegistry.cpp).
+    /// Copies the hub and scans the scene's top-level objects, in order, until nothing is missing.
     void FillRegistry();
+
+    static RegistryScan _scan;
 
     std::function<void(const std::string&)> _keyboardAction;
 };

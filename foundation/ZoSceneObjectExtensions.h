@@ -20,7 +20,7 @@ public:
     static Engine::SceneObject* AddChildObject(Engine::SceneObject* that, const std::string& n);
     /// A new object below `that` carrying a new T; named `n`, or after T when `n` is empty.
     template <class T> static T* AddChildObject(Engine::SceneObject* that, const std::string& n) {
-        return AddChildObject(that, n.empty() ? T::StaticType().Name() : n)->template AddComponent<T>();
+        return AddChildObject(that, n.empty() ? std::string(T::StaticType().ShortName()) : n)->template AddComponent<T>();
     }
     /// The first direct child named `n`, or nullptr; with `assert`, a miss logs "<name> do not have object <n>".
     static Engine::SceneObject* GetChildObjectByName(Engine::SceneObject* that, const std::string& n,

@@ -144,9 +144,11 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& file, 
     return Parse(doc, file, error);
 }
 
-ENGINE_ASSET_LOADER(AssetLoader{AnimationClip::KIND,
-                                {".json"},
-                                [](const std::string& file, AssetSource&, std::string& error)
-                                    -> std::shared_ptr<Asset> { return AnimationClip::LoadFile(file, error); }});
+ENGINE_ASSET_LOADERS(RegisterClipLoader, AssetLoader{AnimationClip::KIND,
+                                                     {".json"},
+                                                     [](const std::string& file, AssetSource&,
+                                                        std::string& error) -> std::shared_ptr<Asset> {
+                                                         return AnimationClip::LoadFile(file, error);
+                                                     }})
 
 } // namespace Engine

@@ -112,4 +112,7 @@ bool AnimationClip::ForEachEventBetween(double from, double to, bool includeFrom
     return true;
 }
 
+/// Registers the loader of animation clips (RegisterAnimationTypes calls it).
+void RegisterClipLoader();
+
 } // namespace Engine

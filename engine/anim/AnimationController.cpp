@@ -291,10 +291,6 @@ void AnimationController::OnDisable() {
         system->Remove(*this);
 }
 
-void AnimationController::OnDestroyed() {
-    OnDisable();
-}
-
 void AnimationController::DumpState(Json& out) const {
     if (!SyncConst()) {
         out["state"] = nullptr;

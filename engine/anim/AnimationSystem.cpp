@@ -67,8 +67,12 @@ bool AnimationSystem::SendEvent(Behaviour& animator, const AnimationClip::Event&
     }
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = i < fixed.size() ? fixed[i].Get() : more[i - fixed.size()].Get();
-        if (b && !b->IsPendingDestroy())
-            b->CallMethod(event.method, event.argument);
+        if (b && !b->IsPendingDestroy()) {
+            // Behaviours without the method are expected: an event goes to every behaviour of the object.
+            const CallResult result = b->CallMethod(event.method, event.argument);
+            if (!result && result.status != CallResult::Status::NoMethod)
+                Log::Error("animation event on '" + PathOf(b->Owner()) + "': " + result.error);
+        }
         if (!self || self->IsPendingDestroy())
             return false;
     }

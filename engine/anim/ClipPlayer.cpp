@@ -204,10 +204,6 @@ void ClipPlayer::OnDisable() {
         system->Remove(*this);
 }
 
-void ClipPlayer::OnDestroyed() {
-    OnDisable();
-}
-
 void ClipPlayer::DumpState(Json& out) const {
     SyncStates();
     for (const ClipState& s : _states)

@@ -70,7 +70,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 
 private:
     friend class AnimationSystem;

@@ -233,11 +233,11 @@ std::shared_ptr<ControllerGraph> ControllerGraph::LoadFile(const std::string& fi
     return Parse(doc, file, assets, error);
 }
 
-ENGINE_ASSET_LOADER(AssetLoader{
-    ControllerGraph::KIND,
-    {".json"},
-    [](const std::string& file, AssetSource& source, std::string& error) -> std::shared_ptr<Asset> {
-        return ControllerGraph::LoadFile(file, &source, error);
-    }});
+ENGINE_ASSET_LOADERS(RegisterGraphLoader, AssetLoader{ControllerGraph::KIND,
+                                                      {".json"},
+                                                      [](const std::string& file, AssetSource& source,
+                                                         std::string& error) -> std::shared_ptr<Asset> {
+                                                          return ControllerGraph::LoadFile(file, &source, error);
+                                                      }})
 
 } // namespace Engine

@@ -63,9 +63,13 @@ public:
         int from = ANY_STATE; ///< index in `states`, or ANY_STATE
         int to = 0;
         std::vector<Condition> conditions;
+        /// Whether the transition also waits for the source state to reach `exitTime` (in a looping state, that
+        /// point of each pass); without it the conditions alone decide.
         bool hasExitTime = false;
         float exitTime = 0; ///< normalised time of the source state (1 is one play-through)
         float duration = 0; ///< seconds of cross-fade at the controller's speed
+        /// For transitions from ANY_STATE: whether it may fire while its target is already the current state,
+        /// entering it again from its start; otherwise it is skipped in its own target.
         bool toSelf = false;
     };
 
@@ -85,5 +89,8 @@ public:
     /// Reads and parses a graph file (what the registered "controller" loader does).
     static std::shared_ptr<ControllerGraph> LoadFile(const std::string& file, AssetSource* assets, std::string& error);
 };
+
+/// Registers the loader of controller graphs (RegisterAnimationTypes calls it).
+void RegisterGraphLoader();
 
 } // namespace Engine

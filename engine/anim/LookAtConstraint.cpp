@@ -77,8 +77,4 @@ void LookAtConstraint::OnDisable() {
         system->Remove(*this);
 }
 
-void LookAtConstraint::OnDestroyed() {
-    OnDisable();
-}
-
 } // namespace Engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
@@ -64,11 +65,11 @@ void TweenSystem::Finish(Tween& tween, bool complete) {
     _dead = true;
     if (!complete || TargetGone(tween))
         return;
-    tween.apply(1.0f, true);
+    GuardContent("tween", tween.target.Get(), [&] { tween.apply(1.0f, true); });
     if (tween.onComplete && !TargetGone(tween)) {
         // Moved out first: the callback may start tweens, even on the same target.
         auto done = std::move(tween.onComplete);
-        done();
+        GuardContent("tween completion", tween.target.Get(), done);
     }
 }
 
@@ -91,7 +92,8 @@ void TweenSystem::Animate() {
             Finish(t, true);
             continue;
         }
-        t.apply(ApplyEasing(t.easing, static_cast<float>(std::max(progress, 0.0))), false);
+        GuardContent("tween", t.target.Get(),
+                     [&] { t.apply(ApplyEasing(t.easing, static_cast<float>(std::max(progress, 0.0))), false); });
     }
     if (_dead) {
         std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->id == 0; });

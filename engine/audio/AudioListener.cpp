@@ -17,11 +17,6 @@ void AudioListener::OnDisable() {
         w->Unregister(*this);
 }
 
-void AudioListener::OnDestroyed() {
-    if (auto* w = GetScene().FindSystem<AudioWorld>())
-        w->Unregister(*this);
-}
-
 void AudioListener::OnPause(bool paused) {
     GetScene().System<AudioWorld>().SetPaused(paused);
 }

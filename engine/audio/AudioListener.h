@@ -14,7 +14,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
     void OnPause(bool paused) override;
 };
 

@@ -219,8 +219,6 @@ void AudioPlayer::OnDisable() {
 
 void AudioPlayer::OnDestroyed() {
     ReleaseVoices();
-    if (AudioWorld* w = World())
-        w->Unregister(*this);
 }
 
 } // namespace Engine

@@ -36,8 +36,8 @@ public:
     virtual std::shared_ptr<Asset> LoadAsset(std::string_view kind, std::string_view path) = 0;
 };
 
-/// Turns one file of the content folders into an asset of one kind. Each kind registers one loader, from a static
-/// initialiser of the folder that owns the kind (ENGINE_ASSET_LOADER).
+/// Turns one file of the content folders into an asset of one kind. Each kind has one loader, registered by the
+/// registration function of the folder that owns the kind (ENGINE_ASSET_LOADERS).
 struct AssetLoader {
     std::string kind;
     /// File extensions tried in order after the resource path, such as {".json"} or {".wav", ".ogg"}.
@@ -47,6 +47,7 @@ struct AssetLoader {
     std::function<std::shared_ptr<Asset>(const std::string& file, AssetSource& source, std::string& error)> load;
 };
 
+/// Asserts when the kind already has a loader.
 void RegisterAssetLoader(AssetLoader loader);
 /// The loader of `kind`, or nullptr.
 const AssetLoader* FindAssetLoader(std::string_view kind);
@@ -55,9 +56,14 @@ std::vector<std::string> AssetKinds();
 
 } // namespace Engine
 
-#define ENGINE_ASSET_LOADER_CAT2(a, b) a##b
-#define ENGINE_ASSET_LOADER_CAT(a, b) ENGINE_ASSET_LOADER_CAT2(a, b)
-/// Registers an AssetLoader at start-up: ENGINE_ASSET_LOADER(AssetLoader{"text", {".json", ".txt"}, &LoadText});
-#define ENGINE_ASSET_LOADER(...)                                                                                       \
-    [[maybe_unused]] static const bool ENGINE_ASSET_LOADER_CAT(assetLoader_, __LINE__) =                               \
-        (::Engine::RegisterAssetLoader(__VA_ARGS__), true)
+/// Defines `void Function()`, which registers the given loaders the first time it runs and does nothing after; the
+/// folder's registration function (RegisterRenderTypes()...) calls it:
+///     ENGINE_ASSET_LOADERS(RegisterTextLoader, AssetLoader{"text", {".json", ".txt"}, &LoadText})
+#define ENGINE_ASSET_LOADERS(Function, ...)                                                                            \
+    void Function() {                                                                                                  \
+        [[maybe_unused]] static const bool registered = [] {                                                           \
+            for (const ::Engine::AssetLoader& loader : {__VA_ARGS__})                                                  \
+                ::Engine::RegisterAssetLoader(loader);                                                                 \
+            return true;                                                                                               \
+        }();                                                                                                           \
+    }

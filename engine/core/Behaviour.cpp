@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -24,27 +25,35 @@ Time& Behaviour::GetTime() const {
     return GetScene().GetTime();
 }
 
-bool Behaviour::CallMethod(std::string_view name, const Json& argument) {
+CallResult Behaviour::CallMethod(std::string_view name, const Json& argument) {
     const MethodInfo* method = Type().FindMethod(name);
     if (!method)
-        return false;
-    method->call(*this, argument);
-    return true;
+        return {CallResult::Status::NoMethod, Type().Name() + " has no method '" + std::string(name) + "'"};
+    try {
+        CallResult result = method->call(*this, argument);
+        if (!result)
+            result.error = Type().Name() + "." + std::string(name) + ": " + result.error;
+        return result;
+    } catch (const std::exception& e) {
+        return {CallResult::Status::Failed, Type().Name() + "." + std::string(name) + " failed: " + e.what()};
+    } catch (...) {
+        return {CallResult::Status::Failed, Type().Name() + "." + std::string(name) + " failed"};
+    }
 }
 
 void Behaviour::SendCollisionBegin(const Collision& collision) {
     if (_created && CanReceiveHooks())
-        OnCollisionBegin(collision);
+        GuardContent("OnCollisionBegin", this, [&] { OnCollisionBegin(collision); });
 }
 
 void Behaviour::SendZoneEnter(Collider& other) {
     if (_created && CanReceiveHooks())
-        OnZoneEnter(other);
+        GuardContent("OnZoneEnter", this, [&] { OnZoneEnter(other); });
 }
 
 void Behaviour::SendZoneExit(Collider& other) {
     if (_created && CanReceiveHooks())
-        OnZoneExit(other);
+        GuardContent("OnZoneExit", this, [&] { OnZoneExit(other); });
 }
 
 } // namespace Engine

@@ -25,9 +25,11 @@ using WaitId = uint64_t;
 /// - OnFirstRun runs once, at the start of the first frame after OnCreate in which the behaviour is enabled and
 ///   active, before its first physics step, frame or end-of-frame call; never inside the call that created it.
 /// - OnFrame, OnEndOfFrame and OnPhysicsStep run only while enabled and active, lower execution order first,
-///   then creation order. Overrides must not call the base version: the base marks the hook as unused and the
-///   scene stops calling it.
-/// - Once a destruction is pending the behaviour gets no hook but OnDestroyed.
+///   then creation order, and only for classes that override them (found from the type at registration, so a
+///   class without per-frame code costs the frame nothing). Calling the base version is harmless. Override them
+///   in a protected or public section: a subclass's registration names the hook through its own class.
+/// - Once a destruction is pending the behaviour gets no hook but, when it is destroyed, OnDisable (if it was
+///   enabled on an active object) and then OnDestroyed. Leave the systems a component joined in OnDisable only.
 /// - On quit, every created behaviour gets OnQuit first, then the objects are destroyed (OnDestroyed).
 class Behaviour : public Component {
     ENGINE_COMPONENT(Behaviour, Component)
@@ -66,8 +68,10 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;
 
-    /// Calls the registered method `name` now with an optional argument; false when there is none.
-    bool CallMethod(std::string_view name, const Json& argument = nullptr);
+    /// Calls the registered method `name` now with an optional argument. Never throws: a missing method, an
+    /// argument that does not fit, or an exception from the method comes back as the result's status and error
+    /// (nothing is logged; the caller knows the context).
+    CallResult CallMethod(std::string_view name, const Json& argument = nullptr);
 
     // Delivery from engine systems (physics, UI): each checks that the behaviour may still receive hooks.
     void SendCollisionBegin(const Collision& collision);
@@ -84,9 +88,9 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void OnFirstRun() {}
-    virtual void OnFrame() { MarkHookUnused(HOOK_FRAME); }
-    virtual void OnEndOfFrame() { MarkHookUnused(HOOK_END_OF_FRAME); }
-    virtual void OnPhysicsStep() { MarkHookUnused(HOOK_PHYSICS); }
+    virtual void OnFrame() {}
+    virtual void OnEndOfFrame() {}
+    virtual void OnPhysicsStep() {}
     virtual void OnCollisionBegin(const Collision& collision) { (void)collision; }
     virtual void OnZoneEnter(Collider& other) { (void)other; }
     virtual void OnZoneExit(Collider& other) { (void)other; }
@@ -97,17 +101,14 @@ protected:
 
 private:
     friend class Scene;
-    static constexpr uint8_t HOOK_FRAME = 1, HOOK_END_OF_FRAME = 2, HOOK_PHYSICS = 4;
-    /// Called once by a base per-frame hook: the scene drops the behaviour from that hook's list.
-    void MarkHookUnused(uint8_t hook);
     bool CanReceiveHooks() const { return !_pendingDestroy && IsAlive() && Owner()->ActiveInHierarchy(); }
 
     bool _enabled = true;
     bool _created = false;
     bool _started = false;
     bool _activeAndEnabled = false;
+    bool _enableOutstanding = false; ///< OnEnable ran and OnDisable has not yet
     bool _queuedForFirstRun = false;
-    uint8_t _unusedHooks = 0;
     int _order = 0;
     uint64_t _serial = 0;
     uint32_t _waitEpoch = 0; ///< bumped at deactivation; waits of an older epoch are dead

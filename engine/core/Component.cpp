@@ -6,7 +6,7 @@ namespace Engine {
 
 const TypeInfo& Component::StaticType() {
     static const TypeInfo& info = []() -> const TypeInfo& {
-        TypeInfo& t = TypeInfo::Register("Component");
+        TypeInfo& t = TypeInfo::Register("Engine::Component");
         return t;
     }();
     return info;

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -82,19 +83,16 @@ SceneObject* Scene::Find(std::string_view path) const {
     return nullptr;
 }
 
-template <class Call> void Scene::Dispatch(HookList& list, Call call) {
+template <class Call> void Scene::Dispatch(HookList& list, const char* hook, Call call) {
     // Entries are only added in JoinHookLists and removed in CompactHookLists, so the array stays put while hooks
-    // create and destroy objects; destroyed behaviours stay in memory until the end of the frame. A behaviour whose
-    // base hook marked itself unused is called once and leaves the list at the end of that frame, so the walk need
-    // not test for it.
+    // create and destroy objects; destroyed behaviours stay in memory until the end of the frame.
     Behaviour* const* items = list.items.data();
     for (size_t i = 0, n = list.items.size(); i < n; ++i) {
         Behaviour* b = items[i];
         if (b->_activeAndEnabled)
-            call(*b);
+            GuardContent(hook, b, [&] { call(*b); });
     }
 }
-
 
 // ---- Frame ------------------------------------------------------------------------------------------------------
 
@@ -120,7 +118,7 @@ void Scene::Frame(double realDeltaSeconds) {
         }
         ++steps;
         t._inPhysics = true;
-        Dispatch(_physicsHooks, [](Behaviour& b) { b.OnPhysicsStep(); });
+        Dispatch(_physicsHooks, "OnPhysicsStep", [](Behaviour& b) { b.OnPhysicsStep(); });
         ForEachSystem([](SceneSystem& s) { s.Simulate(Time::FIXED_STEP); });
         t._inPhysics = false;
         ForEachSystem([](SceneSystem& s) { s.AfterSimulate(); });
@@ -128,13 +126,12 @@ void Scene::Frame(double realDeltaSeconds) {
     }
 
     ForEachSystem([](SceneSystem& s) { s.ProcessInput(); });
-    Dispatch(_frameHooks, [](Behaviour& b) { b.OnFrame(); });
+    Dispatch(_frameHooks, "OnFrame", [](Behaviour& b) { b.OnFrame(); });
     RunWaits();
     ForEachSystem([](SceneSystem& s) { s.Animate(); });
-    Dispatch(_endOfFrameHooks, [](Behaviour& b) { b.OnEndOfFrame(); });
+    Dispatch(_endOfFrameHooks, "OnEndOfFrame", [](Behaviour& b) { b.OnEndOfFrame(); });
     ForEachSystem([](SceneSystem& s) { s.Draw(); });
     FlushDestroyed();
-    CompactHookLists();
     ForEachSystem([](SceneSystem& s) { s.FrameDone(); });
 }
 
@@ -154,7 +151,7 @@ void Scene::Quit() {
     });
     for (const auto& h : created)
         if (Behaviour* b = h.Get())
-            b->OnQuit();
+            GuardContent("OnQuit", b, [b] { b->OnQuit(); });
     while (!_roots.empty())
         DestroyImmediate(_roots.back());
     FlushDestroyed();
@@ -170,7 +167,7 @@ void Scene::SetPaused(bool paused) {
         });
     for (const auto& h : active)
         if (Behaviour* b = h.Get(); b && b->_activeAndEnabled)
-            b->OnPause(paused);
+            GuardContent("OnPause", b, [b, paused] { b->OnPause(paused); });
 }
 
 } // namespace Engine

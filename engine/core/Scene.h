@@ -139,8 +139,8 @@ private:
     friend class Behaviour;
 
     struct HookList {
+        uint8_t hook; ///< the HookBits a behaviour's type must have to be in this list
         std::vector<Behaviour*> items;
-        bool dirty = false;
     };
     struct Wait {
         enum class Kind { GameTime, RealTime, Frames, While, Invoke };
@@ -181,11 +181,13 @@ private:
     void QueueFirstRun(Behaviour& b);
     void RunFirstRuns();
     void JoinHookLists();
-    template <class Call> void Dispatch(HookList& list, Call call);
+    template <class Call> void Dispatch(HookList& list, const char* hook, Call call);
     void CompactHookLists();
     void RunWaits();
     void FlushDestroyed();
     void MarkPending(SceneObject& object);
+    /// OnDisable (where OnEnable ran) and then OnDestroyed for behaviours being destroyed.
+    void Retire(const std::vector<Handle<Behaviour>>& dying);
     void Bury(std::unique_ptr<SceneObject> object);
     void KillTree(SceneObject& object);
     void Unlink(SceneObject& object);
@@ -202,7 +204,7 @@ private:
     Time _time;
     std::vector<SceneObject*> _roots;    ///< owned
     std::vector<SceneObject*> _detached; ///< owned; trees being built
-    HookList _frameHooks, _endOfFrameHooks, _physicsHooks;
+    HookList _frameHooks{HOOK_FRAME, {}}, _endOfFrameHooks{HOOK_END_OF_FRAME, {}}, _physicsHooks{HOOK_PHYSICS, {}};
     std::vector<Behaviour*> _joining; ///< started behaviours not yet in the hook lists
     std::vector<Handle<Behaviour>> _firstRuns;
     std::vector<Wait> _waits;

@@ -1,8 +1,8 @@
 // Destruction: at once, at the end of the frame or after a delay, with the hooks of everything below.
-#include "engine/core/Scene.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -45,6 +45,7 @@ void Scene::Unlink(SceneObject& object) {
     auto& siblings = object.Siblings();
     siblings.erase(std::find(siblings.begin(), siblings.end(), &object));
     object._parent = nullptr;
+    object.MarkTransformDirty();
 }
 
 void Scene::KillTree(SceneObject& root) {
@@ -71,11 +72,7 @@ void Scene::DestroyImmediate(SceneObject* object) {
                 dying.emplace_back(b);
     });
     object->_activeInHierarchy = false;
-    for (const auto& h : dying)
-        if (Behaviour* b = h.Get()) {
-            b->_created = false;
-            b->OnDestroyed();
-        }
+    Retire(dying);
     if (!object->IsAlive())
         return;
     KillTree(*object);
@@ -87,12 +84,11 @@ void Scene::DestroyImmediate(Component* component) {
     if (!component || !component->IsAlive())
         return;
     component->_pendingDestroy = true;
-    auto* b = dynamic_cast<Behaviour*>(component);
-    if (b) {
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
         b->_activeAndEnabled = false;
         if (b->_created) {
-            b->_created = false;
-            b->OnDestroyed();
+            std::vector<Handle<Behaviour>> one{Handle<Behaviour>(b)};
+            Retire(one);
         }
     }
     if (!component->IsAlive())
@@ -105,6 +101,19 @@ void Scene::DestroyImmediate(Component* component) {
         _buriedComponents.push_back(std::move(*it));
         list.erase(it);
     }
+}
+
+void Scene::Retire(const std::vector<Handle<Behaviour>>& dying) {
+    // Every OnDisable before any OnDestroyed, so that each component has left its systems before another one's
+    // destruction code looks at them.
+    for (const auto& h : dying)
+        if (Behaviour* b = h.Get())
+            DisableBehaviour(*b);
+    for (const auto& h : dying)
+        if (Behaviour* b = h.Get(); b && b->_created) {
+            b->_created = false;
+            GuardContent("OnDestroyed", b, [b] { b->OnDestroyed(); });
+        }
 }
 
 void Scene::Bury(std::unique_ptr<SceneObject> object) {
@@ -125,8 +134,6 @@ void Scene::FlushDestroyed() {
     }
     if (_buriedObjects.empty() && _buriedComponents.empty())
         return;
-    for (HookList* list : {&_frameHooks, &_endOfFrameHooks, &_physicsHooks})
-        list->dirty = true;
     CompactHookLists();
     std::erase_if(_joining, [](const Behaviour* b) { return !b->IsAlive(); });
     _buriedComponents.clear();

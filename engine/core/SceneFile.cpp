@@ -156,9 +156,10 @@ private:
         if (!target)
             throw LoadFailure{at + "/path", "the template has no object '" + path + "'"};
         const std::string typeName = o["component"].get<std::string>();
-        const TypeInfo* type = TypeInfo::Find(typeName);
+        std::string error;
+        const TypeInfo* type = TypeInfo::Resolve(typeName, error);
         if (!type)
-            throw LoadFailure{at + "/component", "unknown component type '" + typeName + "'"};
+            throw LoadFailure{at + "/component", error};
         Component* component = nullptr;
         for (const auto& c : target->Components())
             if (c->Type().IsA(*type)) {
@@ -227,9 +228,10 @@ private:
         if (!c.contains("type") || !c["type"].is_string())
             throw LoadFailure{at + "/type", "every component needs a type (a string)"};
         const std::string typeName = c["type"].get<std::string>();
-        const TypeInfo* type = TypeInfo::Find(typeName);
+        std::string error;
+        const TypeInfo* type = TypeInfo::Resolve(typeName, error);
         if (!type)
-            throw LoadFailure{at + "/type", "unknown component type '" + typeName + "'"};
+            throw LoadFailure{at + "/type", error};
         if (type->IsAbstract())
             throw LoadFailure{at + "/type", "'" + typeName + "' cannot be created (abstract)"};
         Component* component = object.AddComponent(*type);
@@ -331,12 +333,14 @@ std::shared_ptr<TemplateAsset> LoadTemplateDocument(const Json& doc, const std::
     return asset;
 }
 
-ENGINE_ASSET_LOADER(AssetLoader{
-    TemplateAsset::KIND, {".json"}, [](const std::string& file, AssetSource& source, std::string& error) {
-        Json doc;
-        if (!ReadJsonFile(file, doc, error))
-            return std::shared_ptr<Asset>();
-        return std::shared_ptr<Asset>(LoadTemplateDocument(doc, file, &source, error));
-    }});
+ENGINE_ASSET_LOADERS(RegisterTemplateLoader,
+                     AssetLoader{TemplateAsset::KIND,
+                                 {".json"},
+                                 [](const std::string& file, AssetSource& source, std::string& error) {
+                                     Json doc;
+                                     if (!ReadJsonFile(file, doc, error))
+                                         return std::shared_ptr<Asset>();
+                                     return std::shared_ptr<Asset>(LoadTemplateDocument(doc, file, &source, error));
+                                 }})
 
 } // namespace Engine

@@ -53,4 +53,7 @@ bool LoadSceneFile(Scene& scene, const std::string& path, AssetSource* assets, b
 std::shared_ptr<TemplateAsset> LoadTemplateDocument(const Json& doc, const std::string& file, AssetSource* assets,
                                                     std::string& error);
 
+/// Registers the loader of templates (RegisterCoreTypes calls it).
+void RegisterTemplateLoader();
+
 } // namespace Engine

@@ -1,8 +1,8 @@
 // Activation, creation and enabling hooks, first runs and the per-frame hook lists.
-#include "engine/core/Scene.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -72,7 +72,7 @@ void Scene::RunActivation(std::vector<Behaviour*>& behaviours) {
             continue;
         if (!b->_created) {
             b->_created = true;
-            b->OnCreate();
+            GuardContent("OnCreate", b, [b] { b->OnCreate(); });
         }
         if (h.Get() && b->_enabled && !b->_activeAndEnabled && b->CanReceiveHooks())
             EnableBehaviour(*b);
@@ -81,14 +81,18 @@ void Scene::RunActivation(std::vector<Behaviour*>& behaviours) {
 
 void Scene::EnableBehaviour(Behaviour& b) {
     b._activeAndEnabled = true;
-    b.OnEnable();
+    b._enableOutstanding = true;
+    GuardContent("OnEnable", &b, [&b] { b.OnEnable(); });
     if (b._activeAndEnabled && !b._started)
         QueueFirstRun(b);
 }
 
 void Scene::DisableBehaviour(Behaviour& b) {
     b._activeAndEnabled = false;
-    b.OnDisable();
+    if (!b._enableOutstanding)
+        return;
+    b._enableOutstanding = false;
+    GuardContent("OnDisable", &b, [&b] { b.OnDisable(); });
 }
 
 void Scene::QueueFirstRun(Behaviour& b) {
@@ -118,7 +122,7 @@ void Scene::RunFirstRuns() {
         if (b->_started || !b->_activeAndEnabled || b->_pendingDestroy)
             continue;
         b->_started = true;
-        b->OnFirstRun();
+        GuardContent("OnFirstRun", b, [b] { b->OnFirstRun(); });
         if (h.Get())
             _joining.push_back(b);
     }
@@ -131,35 +135,18 @@ void Scene::JoinHookLists() {
     for (HookList* list : {&_frameHooks, &_endOfFrameHooks, &_physicsHooks}) {
         const size_t old = list->items.size();
         for (Behaviour* b : _joining)
-            if (b->IsAlive())
+            if (b->IsAlive() && (b->Type().Hooks() & list->hook))
                 list->items.push_back(b);
-        std::inplace_merge(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(old),
-                           list->items.end(), ByOrder);
+        if (list->items.size() != old)
+            std::inplace_merge(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(old),
+                               list->items.end(), ByOrder);
     }
     _joining.clear();
 }
 
-
-void Behaviour::MarkHookUnused(uint8_t hook) {
-    _unusedHooks |= hook;
-    Scene& scene = GetScene();
-    (hook == HOOK_FRAME          ? scene._frameHooks
-     : hook == HOOK_END_OF_FRAME ? scene._endOfFrameHooks
-                                 : scene._physicsHooks)
-        .dirty = true;
-}
-
 void Scene::CompactHookLists() {
-    for (auto [list, bit] :
-         {std::pair{&_frameHooks, Behaviour::HOOK_FRAME}, std::pair{&_endOfFrameHooks, Behaviour::HOOK_END_OF_FRAME},
-          std::pair{&_physicsHooks, Behaviour::HOOK_PHYSICS}}) {
-        if (!list->dirty)
-            continue;
-        const uint8_t unused = bit;
-        std::erase_if(list->items,
-                      [unused](const Behaviour* b) { return !b->IsAlive() || (b->_unusedHooks & unused); });
-        list->dirty = false;
-    }
+    for (HookList* list : {&_frameHooks, &_endOfFrameHooks, &_physicsHooks})
+        std::erase_if(list->items, [](const Behaviour* b) { return !b->IsAlive(); });
 }
 
 } // namespace Engine

@@ -59,33 +59,61 @@ public:
     /// position, rotation and (as far as possible) scale stay; otherwise the local ones do.
     void SetParent(SceneObject* parent, bool keepWorld = true);
 
-    // Transform. Local values are relative to the parent; world values to the scene.
+    // Transform. Local values are relative to the parent; world values to the scene. World values are kept from
+    // the last read and recomputed on the first read after a local value of this object or an ancestor changed.
+    // Positions are in world units, angles in degrees.
     Vec3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        MarkTransformDirty();
+    }
     Quat LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); }
+    void SetLocalRotation(Quat q) {
+        _localRotation = q.Normalized();
+        MarkTransformDirty();
+    }
     Vec3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        MarkTransformDirty();
+    }
     /// Local rotation as Euler angles in degrees (see Quat::Euler for the order).
     Vec3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::Euler(degrees); }
-    Vec3 Position() const;
+    void SetLocalEulerAngles(Vec3 degrees) {
+        _localRotation = Quat::Euler(degrees);
+        MarkTransformDirty();
+    }
+    Vec3 Position() const { return World().translation; }
+    /// Moves the object so that its world position is `world`; its rotation stays.
     void SetPosition(Vec3 world);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        World();
+        return _worldRotation;
+    }
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     /// World scale, exact without rotated non-uniform scales above.
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const {
+        World();
+        return _lossyScale;
+    }
     void SetPositionAndRotation(Vec3 world, Quat rotation);
     Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
     Vec3 Right() const { return Rotation() * Vec3::Right(); }
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
-    Vec3 TransformPoint(Vec3 local) const;
+    /// The world position of a point given in this object's space (scale, rotation and position of the object
+    /// and every ancestor applied).
+    Vec3 TransformPoint(Vec3 local) const { return World().Apply(local); }
+    /// This object's space coordinates of a world point; an axis of (near) zero scale here or above reads 0.
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
     void Translate(Vec3 world) { SetPosition(Position() + world); }
-    void Rotate(Vec3 eulerDegrees) { _localRotation = (_localRotation * Quat::Euler(eulerDegrees)).Normalized(); }
+    /// Turns the object about its own axes by Euler angles in degrees.
+    void Rotate(Vec3 eulerDegrees) {
+        _localRotation = (_localRotation * Quat::Euler(eulerDegrees)).Normalized();
+        MarkTransformDirty();
+    }
 
     // Components.
     /// Attaches a new component of type T; on an active object its creation (and enable) hooks run at once.
@@ -140,7 +168,29 @@ public:
 
 private:
     friend class Scene;
+
+    /// An affine map: the images of the three axes and the translation.
+    struct Affine {
+        Vec3 x, y, z;
+        Vec3 translation;
+        Vec3 Linear(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
+        Vec3 Apply(Vec3 v) const { return Linear(v) + translation; }
+    };
+
     SceneObject(Scene& scene, std::string name);
+    /// To be called whenever the parent or a local value changes. The world values of a stale object's descendants
+    /// are stale too, so the walk down stops at an object that is stale already.
+    void MarkTransformDirty() {
+        if (!_worldStale)
+            MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    const Affine& World() const {
+        if (_worldStale)
+            RefreshWorld();
+        return _world;
+    }
+    void RefreshWorld() const;
     void Attach(std::unique_ptr<Component> component);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : _components)
@@ -166,6 +216,12 @@ private:
     Vec3 _localPosition;
     Quat _localRotation;
     Vec3 _localScale = Vec3::One();
+    // World values from the last read, good while `_worldStale` is false.
+    mutable Affine _world; ///< local space to world space
+    mutable bool _worldStale = true;
+    mutable bool _flattened = false; ///< an axis of (near) zero scale here or above: `_world` has no inverse
+    mutable Quat _worldRotation;     ///< as Rotation() returns it
+    mutable Vec3 _lossyScale;        ///< as LossyScale() returns it
 };
 
 template <class T> T* Component::GetComponent() const {

@@ -1,8 +1,7 @@
 // Building trees: detached trees, linking them in, and deep copies of templates.
-#include "engine/core/Scene.h"
-
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -21,6 +20,7 @@ void Scene::Link(const std::vector<SceneObject*>& trees, SceneObject* parent) {
             continue;
         _detached.erase(it);
         detached->_parent = parent;
+        detached->MarkTransformDirty();
         if (parent)
             parent->_children.push_back(detached);
         else

@@ -1,8 +1,8 @@
 // Waits, timed calls and delayed destructions, and the behaviour-side API that starts them.
-#include "engine/core/Scene.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 #include <algorithm>
 
@@ -66,20 +66,27 @@ void Scene::RunWaits() {
         case Wait::Kind::Frames:
             fire = true;
             break;
-        case Wait::Kind::While:
-            fire = !w.keepWaiting();
+        case Wait::Kind::While: {
+            // Moved out while it runs: a wait it starts may grow the list and move the records.
+            std::function<bool()> keepWaiting = std::move(w.keepWaiting);
+            bool keep = true;
+            if (!GuardContent("wait condition", owner, [&] { keep = keepWaiting(); }))
+                _waits[i].id = 0; // a broken condition ends its wait without the call
+            fire = !keep;
+            _waits[i].keepWaiting = std::move(keepWaiting);
             break;
         }
-        if (!fire)
+        }
+        if (!fire || !_waits[i].id) // a condition may stop its own wait
             continue;
         std::function<void()> done = std::move(_waits[i].done);
         std::string method = std::move(_waits[i].method);
         _waits[i].id = 0;
         if (invoke) {
-            if (!owner->CallMethod(method))
-                Log::Error("timed call: " + owner->Type().Name() + " has no method '" + method + "'");
+            if (const CallResult result = owner->CallMethod(method); !result)
+                Log::Error("timed call on '" + PathOf(owner->Owner()) + "': " + result.error);
         } else if (done) {
-            done();
+            GuardContent("wait", owner, done);
         }
     }
     std::erase_if(_waits, [](const Wait& w) { return w.id == 0; });

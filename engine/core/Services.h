@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -22,6 +24,10 @@ public:
         return it == Table().end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    /// Every installed service, for a snapshot that a test restores afterwards.
+    static std::unordered_map<std::type_index, void*> All() { return Table(); }
+    static void RestoreAll(std::unordered_map<std::type_index, void*> table) { Table() = std::move(table); }
+
 private:
     static std::unordered_map<std::type_index, void*>& Table() {
         static std::unordered_map<std::type_index, void*> table;
@@ -29,7 +35,8 @@ private:
     }
 };
 
-/// Installs a service for the lifetime of the object and restores the previous one afterwards (tests).
+/// Installs a service for the lifetime of the object and restores the previous one afterwards. Scopes nest: end
+/// them in the reverse order of their start (as locals do).
 template <class T> class ScopedService {
 public:
     explicit ScopedService(T* service) : _previous(Services::Get<T>()) { Services::Set<T>(service); }
@@ -39,6 +46,30 @@ public:
 
 private:
     T* _previous;
+};
+
+/// Installs several services and, at Restore() or its end, puts back what each one replaced, newest first.
+class ServiceScope {
+public:
+    ServiceScope() = default;
+    ~ServiceScope() { Restore(); }
+    ServiceScope(const ServiceScope&) = delete;
+    ServiceScope& operator=(const ServiceScope&) = delete;
+
+    template <class T> void Set(T* service) {
+        T* previous = Services::Get<T>();
+        _undo.push_back([previous] { Services::Set<T>(previous); });
+        Services::Set<T>(service);
+    }
+    void Restore() {
+        while (!_undo.empty()) {
+            _undo.back()();
+            _undo.pop_back();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> _undo;
 };
 
 } // namespace Engine

@@ -9,9 +9,14 @@
 namespace Engine {
 namespace {
 
-std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
-    return types;
+struct Registry {
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
+    std::multimap<std::string, const TypeInfo*, std::less<>> byShortName;
+};
+
+Registry& Types() {
+    static Registry registry;
+    return registry;
 }
 
 } // namespace
@@ -50,6 +55,14 @@ const char* ToString(FieldKind kind) {
     return "?";
 }
 
+std::string Detail::WithoutAnonymousNamespaces(std::string_view name) {
+    std::string out(name);
+    for (const std::string_view anonymous : {"{anonymous}::", "(anonymous namespace)::"})
+        for (size_t at = out.find(anonymous); at != std::string::npos; at = out.find(anonymous, at))
+            out.erase(at, anonymous.size());
+    return out;
+}
+
 float Detail::Number(const Json& j) {
     if (!j.is_number())
         throw FieldError("expected a number");
@@ -75,16 +88,19 @@ Json DumpRef(const Object* target) {
     return nullptr;
 }
 
-TypeInfo& TypeInfo::Register(std::string name) {
-    auto& types = Types();
-    auto it = types.find(name);
-    ENGINE_ASSERT(it == types.end(), "a component type name is registered twice");
-    if (it != types.end())
+TypeInfo& TypeInfo::Register(std::string qualifiedName) {
+    Registry& types = Types();
+    auto it = types.byName.find(qualifiedName);
+    ENGINE_ASSERT(it == types.byName.end(), "a component type is registered twice under one qualified name");
+    if (it != types.byName.end())
         return *it->second;
     auto info = std::unique_ptr<TypeInfo>(new TypeInfo());
-    info->_name = name;
+    const size_t colons = qualifiedName.rfind("::");
+    info->_shortAt = colons == std::string::npos ? 0 : colons + 2;
+    info->_name = qualifiedName;
     TypeInfo& ref = *info;
-    types.emplace(std::move(name), std::move(info));
+    types.byShortName.emplace(std::string(ref.ShortName()), &ref);
+    types.byName.emplace(std::move(qualifiedName), std::move(info));
     return ref;
 }
 
@@ -93,9 +109,25 @@ std::unique_ptr<Component> TypeInfo::Create() const {
 }
 
 const TypeInfo* TypeInfo::Find(std::string_view name) {
-    auto& types = Types();
-    const auto it = types.find(name);
-    return it == types.end() ? nullptr : it->second.get();
+    std::string error;
+    return Resolve(name, error);
+}
+
+const TypeInfo* TypeInfo::Resolve(std::string_view name, std::string& error) {
+    const Registry& types = Types();
+    if (const auto it = types.byName.find(name); it != types.byName.end())
+        return it->second.get();
+    const auto [first, last] = types.byShortName.equal_range(name);
+    if (first == last) {
+        error = "unknown component type '" + std::string(name) + "'";
+        return nullptr;
+    }
+    if (std::next(first) == last)
+        return first->second;
+    error = "ambiguous component type '" + std::string(name) + "': write one of";
+    for (auto it = first; it != last; ++it)
+        error += (it == first ? " " : ", ") + it->second->Name();
+    return nullptr;
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -18,7 +19,29 @@
 namespace Engine {
 
 class Component;
+class Behaviour;
 class SceneObject;
+
+/// The per-frame hooks a behaviour class overrides (TypeInfo::Hooks); the scene calls only these.
+enum HookBits : uint8_t { HOOK_FRAME = 1, HOOK_END_OF_FRAME = 2, HOOK_PHYSICS = 4 };
+
+namespace Detail {
+/// Drops the compiler's spelling of anonymous namespaces ("{anonymous}::", "(anonymous namespace)::").
+std::string WithoutAnonymousNamespaces(std::string_view name);
+
+/// The qualified name of class T ("Korvel::Player"), read from the function's signature as the compiler spells it.
+template <class T> std::string QualifiedName() {
+    const std::string_view signature = __PRETTY_FUNCTION__; // "... [with T = Korvel::Player; ...]" or "[T = ...]"
+    const size_t from = signature.find("T = ") + 4;
+    const size_t to = signature.find_first_of(";]", from);
+    return WithoutAnonymousNamespaces(signature.substr(from, to - from));
+}
+
+/// `bit` when the hook was declared below Behaviour, found from the class named in the member pointer's type.
+template <class Declarer> constexpr uint8_t HookBit(void (Declarer::*)(), uint8_t bit) {
+    return std::is_same_v<Declarer, Behaviour> ? 0 : bit;
+}
+} // namespace Detail
 
 /// What a registered field holds; drives files, copies and dumps.
 enum class FieldKind {
@@ -296,21 +319,38 @@ struct FieldInfo {
     std::function<void(const Component&, Component&, const RefRemap&)> copy;
 };
 
+/// What a call by name came to; true when the method ran to its end.
+struct CallResult {
+    enum class Status { Done, NoMethod, BadArgument, Failed };
+    Status status = Status::Done;
+    std::string error; ///< what went wrong, for the caller's log line; empty when Done
+    explicit operator bool() const { return status == Status::Done; }
+};
+
 /// A method that content may call by name (a button bound in a scene file, an animation event, a timed call).
 /// The argument is the bound value from the file, or null.
 struct MethodInfo {
     std::string name;
-    std::function<void(Component&, const Json& argument)> call;
+    /// Converts the argument to the method's parameter and calls it. An argument that does not convert gives
+    /// BadArgument and no call; anything thrown by the method itself passes through (Behaviour::CallMethod
+    /// catches it).
+    std::function<CallResult(Component&, const Json& argument)> call;
 };
 
 /// Everything the engine knows of one component class: its name, base, factory, execution order, fields and
 /// named methods. Types register once, from a static initialiser (ENGINE_REGISTER).
 class TypeInfo {
 public:
+    /// The class's qualified name, "Engine::Camera" or "Korvel::Cam".
     const std::string& Name() const { return _name; }
+    /// The name without its namespaces, "Camera"; what scene files usually write.
+    std::string_view ShortName() const { return std::string_view(_name).substr(_shortAt); }
+    /// The direct base's type; null at the root (Component).
     const TypeInfo* Base() const { return _base; }
     /// Lower runs first; inherited from the base unless the class sets its own.
     int ExecutionOrder() const { return _order; }
+    /// The per-frame hooks (HookBits) this class or one of its bases overrides; 0 for plain components.
+    uint8_t Hooks() const { return _hooks; }
     bool IsAbstract() const { return !_create; }
     bool IsA(const TypeInfo& other) const;
     /// A new instance, not attached to any object; nullptr for abstract types.
@@ -322,8 +362,12 @@ public:
     /// Every field, the base's first, in declaration order.
     void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
 
-    /// The registered type with this class name, or nullptr.
+    /// The registered type of this qualified name, or of this short name when exactly one type has it; nullptr
+    /// otherwise.
     static const TypeInfo* Find(std::string_view name);
+    /// As Find; on failure `error` says why: no such type, or a short name that several namespaces register
+    /// (naming the candidates).
+    static const TypeInfo* Resolve(std::string_view name, std::string& error);
 
 private:
     template <class C> friend class TypeBuilder;
@@ -331,13 +375,16 @@ private:
     TypeInfo() = default;
 
     std::string _name;
+    size_t _shortAt = 0; ///< where the short name starts in _name
     const TypeInfo* _base = nullptr;
     int _order = 0;
+    uint8_t _hooks = 0;
     std::function<std::unique_ptr<Component>()> _create;
     std::vector<FieldInfo> _fields;
     std::vector<MethodInfo> _methods;
 
-    static TypeInfo& Register(std::string name);
+    /// Asserts on a qualified name registered twice (two classes of one name in one namespace).
+    static TypeInfo& Register(std::string qualifiedName);
 };
 
 /// Declares the fields and named methods of component class C, inside ENGINE_REGISTER.
@@ -378,16 +425,27 @@ public:
     }
 
     TypeBuilder& Method(const char* name, void (C::*method)()) {
-        _info._methods.push_back({name, [method](Component& c, const Json&) { (static_cast<C&>(c).*method)(); }});
+        _info._methods.push_back({name, [method](Component& c, const Json&) {
+                                      (static_cast<C&>(c).*method)();
+                                      return CallResult{};
+                                  }});
         return *this;
     }
     template <class A> TypeBuilder& Method(const char* name, void (C::*method)(A)) {
         using T = std::remove_cvref_t<A>;
         _info._methods.push_back({name, [method](Component& c, const Json& arg) {
                                       T value{};
-                                      if (!arg.is_null())
-                                          value = arg.get<T>();
+                                      if (!arg.is_null()) {
+                                          try {
+                                              value = arg.get<T>();
+                                          } catch (const Json::exception& e) {
+                                              return CallResult{CallResult::Status::BadArgument,
+                                                                "the argument " + arg.dump() + " does not fit (" +
+                                                                    e.what() + ")"};
+                                          }
+                                      }
                                       (static_cast<C&>(c).*method)(value);
+                                      return CallResult{};
                                   }});
         return *this;
     }
@@ -397,10 +455,11 @@ public:
         return *this;
     }
 
-    static TypeInfo& Build(const char* name, const TypeInfo* base, void (*declare)(TypeBuilder&)) {
-        TypeInfo& info = TypeInfo::Register(name);
+    static TypeInfo& Build(std::string qualifiedName, const TypeInfo* base, void (*declare)(TypeBuilder&)) {
+        TypeInfo& info = TypeInfo::Register(std::move(qualifiedName));
         info._base = base;
         info._order = base ? base->ExecutionOrder() : 0;
+        info._hooks = C::template EngineOverriddenHooks_<C>();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             info._create = [] { return std::unique_ptr<Component>(new C()); };
         TypeBuilder builder(info);
@@ -422,18 +481,36 @@ public:                                                                         
     const ::Engine::TypeInfo& Type() const override {                                                                  \
         return StaticType();                                                                                           \
     }                                                                                                                  \
+    /* Inside the class, so that private and protected overrides can be named. */                                      \
+    template <class Self_> static constexpr uint8_t EngineOverriddenHooks_() {                                         \
+        if constexpr (std::is_base_of_v<::Engine::Behaviour, Self_>)                                                   \
+            return ::Engine::Detail::HookBit(&Self_::OnFrame, ::Engine::HOOK_FRAME) |                                  \
+                   ::Engine::Detail::HookBit(&Self_::OnEndOfFrame, ::Engine::HOOK_END_OF_FRAME) |                      \
+                   ::Engine::Detail::HookBit(&Self_::OnPhysicsStep, ::Engine::HOOK_PHYSICS);                           \
+        else                                                                                                           \
+            return 0;                                                                                                  \
+    }                                                                                                                  \
                                                                                                                        \
 private:
 
-/// In the class's .cpp, inside its namespace: registers the class and opens the body that declares its fields,
-/// named methods and execution order through `t`:
+/// In the class's .cpp, inside its namespace: defines the class's type information and opens the body that
+/// declares its fields, named methods and execution order through `t`:
 ///     ENGINE_REGISTER(Player) { t.Field("speed", &Player::speed).Method("RunAgain", &Player::RunAgain); }
+/// The type is registered under its qualified name the first time StaticType() runs: each library lists its
+/// types in a registration function (RegisterCoreTypes(), RegisterGameTypes()...) that the application and the
+/// tests call before loading scene files.
 #define ENGINE_REGISTER(Class)                                                                                         \
     static void Class##_DeclareType(::Engine::TypeBuilder<Class>& t);                                                  \
     const ::Engine::TypeInfo& Class::StaticType() {                                                                    \
-        static const ::Engine::TypeInfo& info =                                                                        \
-            ::Engine::TypeBuilder<Class>::Build(#Class, &Class::Super::StaticType(), &Class##_DeclareType);            \
+        static const ::Engine::TypeInfo& info = ::Engine::TypeBuilder<Class>::Build(                                   \
+            ::Engine::Detail::QualifiedName<Class>(), &Class::Super::StaticType(), &Class##_DeclareType);              \
         return info;                                                                                                   \
     }                                                                                                                  \
-    [[maybe_unused]] static const bool Class##_registered = (Class::StaticType(), true);                               \
     static void Class##_DeclareType([[maybe_unused]] ::Engine::TypeBuilder<Class>& t)
+
+namespace Engine {
+/// Registers the given component types now (their StaticType()), for registration functions and tests.
+template <class... Types> void RegisterTypes() {
+    (Types::StaticType(), ...);
+}
+} // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/input/PanRecognizer.h"
 
+#include "engine/core/ContentGuard.h"
+
 namespace Engine {
 
 void PanRecognizer::Reset() {
@@ -13,7 +15,7 @@ void PanRecognizer::Change(State state) {
     SetState(state);
     // A copy: the handler may replace itself (or this recogniser's owner may drop it).
     if (auto handler = _handler)
-        handler(*this);
+        GuardContent("pan gesture handler", nullptr, [&] { handler(*this); });
 }
 
 void PanRecognizer::HandlePointer(const PointerEvent& event, bool onInteractableUi) {

@@ -26,10 +26,8 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroyed() {
-    if (!_world)
-        return;
-    _world->Internal().RemoveCollider(*this);
-    if (_physicsId)
+    // OnDisable has already taken it out of the world; only its pair and layer rules are left to forget.
+    if (_world && _physicsId)
         _world->Internal().Filter().Forget(_physicsId);
 }
 

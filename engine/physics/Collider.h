@@ -15,8 +15,8 @@ class RigidBody;
 /// without pushing anything. Base of BoxCollider, SphereCollider, CapsuleCollider and ConvexMeshCollider.
 ///
 /// Membership: the collider is in its scene's PhysicsWorld while it is enabled on an object active in the
-/// hierarchy. It joins (OnEnable) and leaves (OnDisable, OnDestroyed) at the start of the next physics step, so
-/// that a handler may switch colliders on and off freely; template copies join on their own creation.
+/// hierarchy. It joins (OnEnable) and leaves (OnDisable, which destruction also runs) at the start of the next physics
+/// step, so that a handler may switch colliders on and off freely; template copies join on their own creation.
 ///
 /// Body: the collider belongs to the RigidBody on its own object or, failing that, to the nearest ancestor's
 /// (several colliders of one body form a compound and never collide with each other). Without a body in its

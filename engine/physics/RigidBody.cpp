@@ -34,9 +34,6 @@ void RigidBody::OnEnable() {
 void RigidBody::OnDisable() {
     Leave();
 }
-void RigidBody::OnDestroyed() {
-    Leave();
-}
 
 void RigidBody::Leave() {
     if (!_world || !_record)

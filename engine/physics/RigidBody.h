@@ -93,7 +93,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 
 private:
     friend class BulletWorld;

@@ -1,8 +1,10 @@
 // Loaders of the asset kinds whose data types live in this folder: texts, textures, sprites and audio clips.
+#include "engine/core/CoreTypes.h"
 #include "engine/platform/AudioClip.h"
 #include "engine/platform/AudioDecoding.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/ImageDecoding.h"
+#include "engine/platform/PlatformTypes.h"
 #include "engine/platform/Sprite.h"
 #include "engine/platform/TextAsset.h"
 
@@ -58,9 +60,16 @@ std::shared_ptr<Asset> LoadAudio(const std::string& file, AssetSource&, std::str
 
 } // namespace
 
-ENGINE_ASSET_LOADER(AssetLoader{TextAsset::KIND, {".json", ".txt"}, &LoadText});
-ENGINE_ASSET_LOADER(AssetLoader{Texture::KIND, {".png"}, &LoadTexture});
-ENGINE_ASSET_LOADER(AssetLoader{Sprite::KIND, {".png"}, &LoadSprite});
-ENGINE_ASSET_LOADER(AssetLoader{AudioClip::KIND, {".wav", ".ogg"}, &LoadAudio});
+namespace {
+ENGINE_ASSET_LOADERS(RegisterPlatformLoaders, AssetLoader{TextAsset::KIND, {".json", ".txt"}, &LoadText},
+                     AssetLoader{Texture::KIND, {".png"}, &LoadTexture},
+                     AssetLoader{Sprite::KIND, {".png"}, &LoadSprite},
+                     AssetLoader{AudioClip::KIND, {".wav", ".ogg"}, &LoadAudio})
+} // namespace
+
+void RegisterPlatformTypes() {
+    RegisterCoreTypes();
+    RegisterPlatformLoaders();
+}
 
 } // namespace Engine

@@ -11,45 +11,28 @@
 #include <system_error>
 
 namespace Engine {
-namespace {
-
-template <class T> void Remove(T* mine) {
-    if (mine && Services::Get<T>() == mine)
-        Services::Set<T>(nullptr);
-}
-
-} // namespace
 
 Platform::~Platform() {
     Uninstall();
 }
 
 void Platform::Install() {
-    Services::Set<PreferenceStore>(preferences.get());
-    Services::Set<Resources>(resources.get());
-    Services::Set<AssetSource>(resources.get());
-    Services::Set<Screen>(screen.get());
-    Services::Set<DeviceInfo>(device.get());
-    Services::Set<AdvertisingIdProvider>(advertising.get());
-    Services::Set<Reachability>(network.get());
-    Services::Set<UrlOpener>(browser.get());
-    Services::Set<OnScreenKeyboard>(keyboard.get());
-    Services::Set<AppIdentity>(&app);
-    Services::Set<Platform>(this);
+    _installed.Restore();
+    _installed.Set<PreferenceStore>(preferences.get());
+    _installed.Set<Resources>(resources.get());
+    _installed.Set<AssetSource>(resources.get());
+    _installed.Set<Screen>(screen.get());
+    _installed.Set<DeviceInfo>(device.get());
+    _installed.Set<AdvertisingIdProvider>(advertising.get());
+    _installed.Set<Reachability>(network.get());
+    _installed.Set<UrlOpener>(browser.get());
+    _installed.Set<OnScreenKeyboard>(keyboard.get());
+    _installed.Set<AppIdentity>(&app);
+    _installed.Set<Platform>(this);
 }
 
 void Platform::Uninstall() {
-    Remove<PreferenceStore>(preferences.get());
-    Remove<Resources>(resources.get());
-    Remove<AssetSource>(resources.get());
-    Remove<Screen>(screen.get());
-    Remove<DeviceInfo>(device.get());
-    Remove<AdvertisingIdProvider>(advertising.get());
-    Remove<Reachability>(network.get());
-    Remove<UrlOpener>(browser.get());
-    Remove<OnScreenKeyboard>(keyboard.get());
-    Remove<AppIdentity>(&app);
-    Remove<Platform>(this);
+    _installed.Restore();
 }
 
 std::unique_ptr<Platform> Platform::CreateDesktop(const PlatformOptions& options) {

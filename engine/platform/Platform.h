@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Services.h"
 #include "engine/platform/AdvertisingId.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/OnScreenKeyboard.h"
@@ -77,8 +78,12 @@ public:
     /// Resources (also as AssetSource), Screen, DeviceInfo, AdvertisingIdProvider, Reachability, UrlOpener,
     /// OnScreenKeyboard, AppIdentity and this Platform.
     void Install();
-    /// Removes from Engine::Services every entry that is still one of these services.
+    /// Puts back what Install replaced; runs at destruction too. Services installed over these since (a window's
+    /// screen, say) must have been removed first, as scopes nest.
     void Uninstall();
+
+private:
+    ServiceScope _installed;
 };
 
 } // namespace Engine

@@ -14,13 +14,16 @@ public:
 /// and tests.
 class FixedScreen final : public Screen {
 public:
+    /// The size in pixels when none is given: a portrait phone.
     static constexpr int DEFAULT_WIDTH = 1248;
     static constexpr int DEFAULT_HEIGHT = 2688;
 
     FixedScreen() = default;
+    /// `width` and `height` in pixels.
     FixedScreen(int width, int height) : _width(width), _height(height) {}
     int Width() const override { return _width; }
     int Height() const override { return _height; }
+    /// Changes the size (pixels) that later reads report; nothing is told of the change.
     void SetSize(int width, int height) {
         _width = width;
         _height = height;

@@ -55,9 +55,4 @@ void Camera::OnDisable() {
         r->Unregister(*this);
 }
 
-void Camera::OnDestroyed() {
-    if (auto* r = GetScene().FindSystem<SceneRenderer>())
-        r->Unregister(*this);
-}
-
 } // namespace Engine

@@ -35,7 +35,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 };
 
 } // namespace Engine

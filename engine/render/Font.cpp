@@ -102,6 +102,6 @@ std::shared_ptr<Asset> LoadFontFile(const std::string& file, AssetSource&, std::
 
 } // namespace
 
-ENGINE_ASSET_LOADER(AssetLoader{Font::KIND, {".ttf"}, &LoadFontFile});
+ENGINE_ASSET_LOADERS(RegisterFontLoader, AssetLoader{Font::KIND, {".ttf"}, &LoadFontFile})
 
 } // namespace Engine

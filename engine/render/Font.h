@@ -62,4 +62,7 @@ private:
     mutable std::unordered_set<uint32_t> _reported;
 };
 
+/// Registers the loader of fonts (RegisterRenderTypes calls it).
+void RegisterFontLoader();
+
 } // namespace Engine

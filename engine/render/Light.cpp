@@ -18,9 +18,4 @@ void Light::OnDisable() {
         r->Unregister(*this);
 }
 
-void Light::OnDestroyed() {
-    if (auto* r = GetScene().FindSystem<SceneRenderer>())
-        r->Unregister(*this);
-}
-
 } // namespace Engine

@@ -16,7 +16,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 };
 
 } // namespace Engine

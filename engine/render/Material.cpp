@@ -153,6 +153,6 @@ std::shared_ptr<Material> Material::FromJson(const Json& doc, const std::string&
     }
 }
 
-ENGINE_ASSET_LOADER(AssetLoader{Material::KIND, {".json"}, &LoadMaterialFile});
+ENGINE_ASSET_LOADERS(RegisterMaterialLoader, AssetLoader{Material::KIND, {".json"}, &LoadMaterialFile})
 
 } // namespace Engine

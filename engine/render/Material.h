@@ -36,7 +36,11 @@ public:
     /// The main colour, multiplied with the texture; "_Color" names it among the colour properties.
     Color color = Color::White();
     std::shared_ptr<Texture> texture;
+    /// Multiplies the mesh's texture coordinates before the offset is added: how many times the texture repeats
+    /// across the mesh's 0..1 range on each axis. Meshes only: the sky and particles ignore it.
     Vec2 textureScale{1, 1};
+    /// Added to the scaled texture coordinates, in texture widths and heights (0..1 shifts by up to one repeat);
+    /// meshes only.
     Vec2 textureOffset{0, 0};
 
     /// Sets a named colour ("_Color" is the main colour).
@@ -62,5 +66,8 @@ private:
     std::map<std::string, Color, std::less<>> _colors;
     std::map<std::string, float, std::less<>> _floats;
 };
+
+/// Registers the loader of materials (RegisterRenderTypes calls it).
+void RegisterMaterialLoader();
 
 } // namespace Engine

@@ -383,6 +383,6 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& doc, const std::string& file, s
     }
 }
 
-ENGINE_ASSET_LOADER(AssetLoader{Mesh::KIND, {".json"}, &LoadMeshFile});
+ENGINE_ASSET_LOADERS(RegisterMeshLoader, AssetLoader{Mesh::KIND, {".json"}, &LoadMeshFile})
 
 } // namespace Engine

@@ -65,6 +65,9 @@ private:
     float _boundsRadius = 0;
 };
 
+/// Registers the loader of meshes (RegisterRenderTypes calls it).
+void RegisterMeshLoader();
+
 } // namespace Engine
 
 #include "engine/core/TypeInfo.h"

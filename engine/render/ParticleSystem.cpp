@@ -168,9 +168,4 @@ void ParticleSystem::OnDisable() {
         r->Unregister(*this);
 }
 
-void ParticleSystem::OnDestroyed() {
-    if (auto* r = GetScene().FindSystem<SceneRenderer>())
-        r->Unregister(*this);
-}
-
 } // namespace Engine

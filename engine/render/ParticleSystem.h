@@ -80,7 +80,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 
 private:
     enum class State { Stopped, Playing, Paused };

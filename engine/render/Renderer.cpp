@@ -31,9 +31,4 @@ void Renderer::OnDisable() {
         r->Unregister(*this);
 }
 
-void Renderer::OnDestroyed() {
-    if (auto* r = GetScene().FindSystem<SceneRenderer>())
-        r->Unregister(*this);
-}
-
 } // namespace Engine

@@ -41,7 +41,6 @@ protected:
     Renderer() = default;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroyed() override;
 };
 
 } // namespace Engine

@@ -50,6 +50,8 @@ public:
     UiAtlas& operator=(const UiAtlas&) = delete;
 
     uint32_t TextureName() const { return _texture; }
+    /// Width and height of the square texture in pixels, a multiple of 4: the start size until MakeRoom doubles it,
+    /// at most the largest size.
     int Size() const { return _size; }
 
     /// The sprite's place, copied in on first use and again when its texture's revision changes; nullptr when

@@ -6,8 +6,8 @@ ENGINE_REGISTER(Button) {
     t.Field("onClick", &Button::onClick);
 }
 
-UiListenerId Button::AddClickListener(std::function<void()> listener) {
-    return _clicks.Add(std::move(listener));
+UiListenerId Button::AddClickListener(std::function<void()> listener, const Object* subscriber) {
+    return _clicks.Add(subscriber, std::move(listener));
 }
 
 bool Button::RemoveClickListener(UiListenerId id) {

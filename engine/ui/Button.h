@@ -16,8 +16,9 @@ public:
     /// Calls bound in the scene file, made before the run-time listeners.
     std::vector<UiCall> onClick;
 
-    /// Adds a listener called on each click, after the earlier ones (see UiListeners); returns its id.
-    UiListenerId AddClickListener(std::function<void()> listener);
+    /// Adds a listener called on each click, after the earlier ones, and only while `subscriber` (if given) lives
+    /// (see UiListeners); returns its id.
+    UiListenerId AddClickListener(std::function<void()> listener, const Object* subscriber = nullptr);
     /// False when there is no such listener.
     bool RemoveClickListener(UiListenerId id);
     /// Removes every run-time listener; the bound calls stay.

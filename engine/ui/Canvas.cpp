@@ -49,8 +49,4 @@ void Canvas::OnDisable() {
         ui->Unregister(*this);
 }
 
-void Canvas::OnDestroyed() {
-    OnDisable();
-}
-
 } // namespace Engine

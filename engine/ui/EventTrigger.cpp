@@ -16,12 +16,13 @@ int IndexOf(UiEventKind kind) {
 
 } // namespace
 
-UiListenerId EventTrigger::AddListener(UiEventKind kind, std::function<void(const UiPointerData&)> listener) {
+UiListenerId EventTrigger::AddListener(UiEventKind kind, std::function<void(const UiPointerData&)> listener,
+                                       const Object* subscriber) {
     const int i = IndexOf(kind);
     ENGINE_ASSERT(i >= 0 && i < KINDS, "not an event kind");
     if (i < 0 || i >= KINDS)
         return 0;
-    return _listeners[i].Add(std::move(listener));
+    return _listeners[i].Add(subscriber, std::move(listener));
 }
 
 bool EventTrigger::RemoveListener(UiListenerId id) {

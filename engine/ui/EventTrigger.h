@@ -23,7 +23,8 @@ public:
     std::vector<Entry> entries;
 
     /// Adds a listener for events of `kind`, after the earlier ones; returns its id (0 for an empty function).
-    UiListenerId AddListener(UiEventKind kind, std::function<void(const UiPointerData&)> listener);
+    UiListenerId AddListener(UiEventKind kind, std::function<void(const UiPointerData&)> listener,
+                             const Object* subscriber = nullptr);
     /// False when there is no such listener.
     bool RemoveListener(UiListenerId id);
     /// Removes every run-time listener; the bound entries stay.

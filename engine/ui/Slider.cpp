@@ -30,8 +30,8 @@ void Slider::SetValueWithoutNotify(float value) {
     Set(value, false);
 }
 
-UiListenerId Slider::AddValueListener(std::function<void(float)> listener) {
-    return _changes.Add(std::move(listener));
+UiListenerId Slider::AddValueListener(std::function<void(float)> listener, const Object* subscriber) {
+    return _changes.Add(subscriber, std::move(listener));
 }
 
 bool Slider::RemoveValueListener(UiListenerId id) {

@@ -30,7 +30,7 @@ public:
     /// As SetValue, without telling the listeners.
     void SetValueWithoutNotify(float value);
     /// Adds a listener told the new value on each change (by the player or SetValue); returns its id.
-    UiListenerId AddValueListener(std::function<void(float)> listener);
+    UiListenerId AddValueListener(std::function<void(float)> listener, const Object* subscriber = nullptr);
     /// False when there is no such listener.
     bool RemoveValueListener(UiListenerId id);
     void ClearValueListeners();

@@ -16,8 +16,8 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
     Set(on, false);
 }
 
-UiListenerId Toggle::AddValueListener(std::function<void(bool)> listener) {
-    return _changes.Add(std::move(listener));
+UiListenerId Toggle::AddValueListener(std::function<void(bool)> listener, const Object* subscriber) {
+    return _changes.Add(subscriber, std::move(listener));
 }
 
 bool Toggle::RemoveValueListener(UiListenerId id) {

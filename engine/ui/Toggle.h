@@ -21,7 +21,7 @@ public:
     /// As SetIsOn, without telling the listeners.
     void SetIsOnWithoutNotify(bool on);
     /// Adds a listener told the new state on each change (by the player or SetIsOn); returns its id.
-    UiListenerId AddValueListener(std::function<void(bool)> listener);
+    UiListenerId AddValueListener(std::function<void(bool)> listener, const Object* subscriber = nullptr);
     /// False when there is no such listener.
     bool RemoveValueListener(UiListenerId id);
     void ClearValueListeners();

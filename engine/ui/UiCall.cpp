@@ -10,16 +10,10 @@ bool UiCall::Invoke() const {
         Log::Error("UI call '" + method + "': its target is gone");
         return false;
     }
-    try {
-        if (b->CallMethod(method, argument))
-            return true;
-        Log::Error("UI call: " + b->Type().Name() + " has no method '" + method + "'");
-    } catch (const Json::exception& e) {
-        // A registered method reads its argument as its own parameter type; a file can bind anything.
-        Log::Error("UI call " + b->Type().Name() + "." + method + ": the argument " + argument.dump() +
-                   " does not fit (" + e.what() + ")");
-    }
-    return false;
+    const CallResult result = b->CallMethod(method, argument);
+    if (!result)
+        Log::Error("UI call on '" + PathOf(b->Owner()) + "': " + result.error);
+    return static_cast<bool>(result);
 }
 
 Json FieldCodec<UiCall>::Save(const UiCall& v) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Component.h"
+#include "engine/core/ContentGuard.h"
 #include "engine/core/Object.h"
 
 #include <algorithm>
@@ -15,45 +17,64 @@ namespace Engine {
 using UiListenerId = uint64_t;
 UiListenerId NextUiListenerId();
 
-/// Callbacks added at run time to a UI control's event (a click, a value change). Main thread only.
+/// Callbacks added at run time to a UI control's event (a click, a value change). Main thread only. A listener
+/// added with its subscriber dies with it: once the subscriber is destroyed it is never called and its entry goes.
+/// A listener that throws is reported once and the others still run.
 template <class... Args> class UiListeners {
 public:
-    /// Adds `listener` after the others; an empty function is not added and gives 0.
-    UiListenerId Add(std::function<void(Args...)> listener) {
+    /// Adds `listener` after the others; an empty function is not added and gives 0. For listeners that reach
+    /// into no object.
+    UiListenerId Add(std::function<void(Args...)> listener) { return Add(nullptr, std::move(listener)); }
+    /// Adds `listener` for `subscriber` (a behaviour, an object): it is called only while the subscriber lives.
+    UiListenerId Add(const Object* subscriber, std::function<void(Args...)> listener) {
         if (!listener)
             return 0;
+        std::erase_if(_items, [](const Item& i) { return i.tracked && !i.subscriber; });
         const UiListenerId id = NextUiListenerId();
-        _items.push_back({id, std::make_shared<std::function<void(Args...)>>(std::move(listener))});
+        Item item{id, std::make_shared<std::function<void(Args...)>>(std::move(listener)), {}, subscriber != nullptr};
+        item.subscriber.Reset(const_cast<Object*>(subscriber));
+        _items.push_back(std::move(item));
         return id;
     }
     /// False when there is no listener `id`.
     bool Remove(UiListenerId id) {
-        const auto it = std::find_if(_items.begin(), _items.end(), [&](const Item& i) { return i.first == id; });
+        const auto it = std::find_if(_items.begin(), _items.end(), [&](const Item& i) { return i.id == id; });
         if (it == _items.end())
             return false;
         _items.erase(it);
         return true;
     }
     void Clear() { _items.clear(); }
-    int Count() const { return static_cast<int>(_items.size()); }
+    /// Listeners whose subscriber (if they have one) is alive.
+    int Count() const {
+        return static_cast<int>(std::count_if(_items.begin(), _items.end(), [](const Item& i) { return i.Live(); }));
+    }
     bool Contains(UiListenerId id) const {
-        return std::any_of(_items.begin(), _items.end(), [&](const Item& i) { return i.first == id; });
+        return std::any_of(_items.begin(), _items.end(), [&](const Item& i) { return i.id == id && i.Live(); });
     }
     /// Calls the listeners present at the start, in the order added. One removed by an earlier listener during
     /// the call is skipped; one added meanwhile waits for the next call. Stops once `owner` (the component this
     /// list belongs to) has been destroyed by a listener.
-    void Invoke(const Object& owner, Args... args) const {
+    void Invoke(const Component& owner, Args... args) const {
         const std::vector<Item> snapshot = _items;
-        for (const auto& [id, listener] : snapshot) {
+        for (const Item& item : snapshot) {
             if (!owner.IsAlive())
                 return;
-            if (Contains(id))
-                (*listener)(args...);
+            if (!Contains(item.id))
+                continue;
+            const Object* subscriber = item.tracked ? item.subscriber.Get() : nullptr;
+            GuardContent("UI listener", subscriber ? subscriber : &owner, [&] { (*item.listener)(args...); });
         }
     }
 
 private:
-    using Item = std::pair<UiListenerId, std::shared_ptr<std::function<void(Args...)>>>;
+    struct Item {
+        UiListenerId id;
+        std::shared_ptr<std::function<void(Args...)>> listener;
+        Handle<Object> subscriber;
+        bool tracked; ///< added with a subscriber
+        bool Live() const { return !tracked || subscriber; }
+    };
     std::vector<Item> _items;
 };
 

@@ -27,9 +27,9 @@ std::shared_ptr<Engine::Asset> LoadConfig(const std::string& file, Engine::Asset
     return config;
 }
 
-ENGINE_ASSET_LOADER(Engine::AssetLoader{ZOConfig::KIND, {".json"}, &LoadConfig});
-
 } // namespace
+
+ENGINE_ASSET_LOADERS(RegisterConfigLoader, Engine::AssetLoader{ZOConfig::KIND, {".json"}, &LoadConfig})
 
 void ZOConfig::LogWarning(const std::string& msg) {
     Engine::Log::Warning("[Tessel][CONFIG]" + msg);

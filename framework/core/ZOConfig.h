@@ -82,4 +82,7 @@ public:
     void FromJson(const Engine::Json& j);
 };
 
+/// Registers the loader of configuration records (RegisterFrameworkTypes calls it).
+void RegisterConfigLoader();
+
 } // namespace Korvel::Tessel

@@ -1,4 +1,6 @@
 // The one place that ties the behaviour base's registry to the game's main types.
+#include "game/flow/GameRegistry.h"
+
 #include "engine/core/Scene.h"
 #include "foundation/ZOBehaviour.h"
 #include "framework/core/ZOManager.h"
@@ -18,19 +20,16 @@ template <class T> void FillIfMissing(Engine::Handle<T>& entry, Engine::SceneObj
 
 } // namespace
 
-void ZOBehaviour::FillRegistry() {
-    ZOMANAGER = Tessel::ZOManager::instance;
-    if (IsInit())
-        return;
-    for (Engine::SceneObject* root : GetScene().Roots()) {
-        FillIfMissing(GAME, *root);
-        FillIfMissing(DATAMANAGER, *root);
-        FillIfMissing(RESOURCESMANAGER, *root);
-        FillIfMissing(PLAYER, *root);
-        FillIfMissing(CAM, *root);
-        if (IsInit())
-            return;
-    }
+void InstallGameRegistryScan() {
+    ZOBehaviour::InstallRegistryScan({[] { ZOBehaviour::ZOMANAGER = Tessel::ZOManager::instance; },
+                                      [](Engine::SceneObject& root) {
+                                          // In this order: the first found of each, in scene order, wins.
+                                          FillIfMissing(ZOBehaviour::GAME, root);
+                                          FillIfMissing(ZOBehaviour::DATAMANAGER, root);
+                                          FillIfMissing(ZOBehaviour::RESOURCESMANAGER, root);
+                                          FillIfMissing(ZOBehaviour::PLAYER, root);
+                                          FillIfMissing(ZOBehaviour::CAM, root);
+                                      }});
 }
 
 void ZOBehaviour::Clear(Player* character) {

@@ -41,7 +41,7 @@ TEST(Launch, DumpShowsWatchedObjectsAndTheWholeLog) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto d = ReadJson(dir.File("d.json"));
     EXPECT_EQ(d["frame"], 3);
-    EXPECT_EQ(d["objects"]["Game"]["components"][0]["type"], "Game");
+    EXPECT_EQ(d["objects"]["Game"]["components"][0]["type"], "Korvel::Game");
     EXPECT_EQ(d["objects"]["Game"]["components"][0]["fields"]["state"], "Home");
     bool hubLine = false;
     for (const auto& line : d["log"])
@@ -127,7 +127,9 @@ TEST(Pictures, TheLastFrameAndScriptedScreenshotsArePngsOfTheScreenSize) {
         ASSERT_TRUE(png) << name;
         EXPECT_EQ(header[1], 'P');
         EXPECT_EQ(header[2], 'N');
-        const auto be32 = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+        const auto be32 = [&](int at) {
+            return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+        };
         EXPECT_EQ(be32(16), 300) << name;
         EXPECT_EQ(be32(20), 600) << name;
     }

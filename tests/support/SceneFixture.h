@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/core/CoreTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "support/ProcessState.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,10 +11,13 @@
 
 namespace TestSupport {
 
-/// A live headless scene with a fixed frame time (1/60 s unless told), and the log captured.
+/// A live headless scene with a fixed frame time (1/60 s unless told), and the log captured. The process-wide
+/// state is put back when the test ends.
 class SceneFixture : public ::testing::Test {
 public:
+    ProcessState process;
     Engine::LogCapture log;
+    bool typesRegistered = (Engine::RegisterCoreTypes(), true);
     Engine::Scene scene;
     double frameTime = 1.0 / 60.0;
 

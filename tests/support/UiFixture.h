@@ -6,6 +6,7 @@
 #include "engine/ui/UiEventSystem.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ namespace TestSupport {
 /// send pointer events straight to the UI event system.
 class UiFixture : public SceneFixture {
 protected:
+    bool uiTypesRegistered = (Engine::RegisterUiTypes(), true);
     Engine::UiEventSystem& events = scene.System<Engine::UiEventSystem>();
     Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
 

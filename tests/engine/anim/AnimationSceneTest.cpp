@@ -1,4 +1,5 @@
 #include "engine/anim/AnimationController.h"
+#include "engine/anim/AnimationTypes.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/LookAtConstraint.h"
 #include "engine/anim/TweenSystem.h"
@@ -40,6 +41,7 @@ ENGINE_REGISTER(CourseListener) {
 
 class AnimationSceneTest : public TestSupport::SceneFixture {
 protected:
+    bool typesRegistered = (Engine::RegisterAnimationTypes(), Engine::RegisterTypes<CourseListener>(), true);
     TestSupport::MapAssets assets;
 
     void SetUp() override {

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioPlayer.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/AudioWorld.h"
 #include "engine/audio/OpenAlDevice.h"
 #include "engine/core/SceneFile.h"
@@ -31,6 +32,7 @@ std::shared_ptr<AudioClip> Tone(float seconds, const std::string& path = "Sounds
 
 class AudioPlayerOnSilentDevice : public TestSupport::SceneFixture {
 protected:
+    bool typesRegistered = (Engine::RegisterAudioTypes(), true);
     AudioPlayer& AddSource(Vec3 position = {}) {
         SceneObject* o = scene.CreateObject("Speaker");
         o->SetPosition(position);

@@ -86,7 +86,7 @@ const HookCase HOOK_CASES[] = {
      },
      2,
      "",
-     {"a.create", "a.enable", "b.create", "b.enable", "a.first", "b.first", "a.frame", "b.frame", "b.end",
+     {"a.create", "a.enable", "b.create", "b.enable", "a.first", "b.first", "a.frame", "b.frame", "b.end", "a.disable",
       "a.destroyed", "b.physics", "b.frame", "b.end"}},
     {"DestroyingALaterSiblingAtOnceSkipsIt",
      [](CoreFixture& f, Engine::Scene& s) {
@@ -97,8 +97,8 @@ const HookCase HOOK_CASES[] = {
      },
      2,
      "",
-     {"a.create", "a.enable", "b.create", "b.enable", "a.first", "b.first", "a.frame", "b.destroyed", "a.end",
-      "a.physics", "a.frame", "a.end"}},
+     {"a.create", "a.enable", "b.create", "b.enable", "a.first", "b.first", "a.frame", "b.disable", "b.destroyed",
+      "a.end", "a.physics", "a.frame", "a.end"}},
     {"ComponentRemovedRightAfterAddingNeverRuns",
      [](CoreFixture& f, Engine::Scene& s) {
          Probe* p = f.AddProbe("gone");
@@ -106,7 +106,7 @@ const HookCase HOOK_CASES[] = {
      },
      2,
      "",
-     {"gone.create", "gone.enable", "gone.destroyed"}},
+     {"gone.create", "gone.enable", "gone.disable", "gone.destroyed"}},
     {"CreatedInsideAFrameStartsNextFrame",
      [](CoreFixture&, Engine::Scene& s) {
          Probe* a = s.CreateObject("a")->AddComponent<Probe>();
@@ -169,7 +169,7 @@ TEST_F(Lifecycle, PendingDestructionStopsHooksUntilTheEndOfTheFrame) {
     EXPECT_TRUE(Handle<Probe>(a)) << "a deferred destruction keeps the object until the end of the frame";
     EXPECT_TRUE(a->IsPendingDestroy());
     Frames(1);
-    EXPECT_EQ(calls, Strings{"a.destroyed"});
+    EXPECT_EQ(calls, (Strings{"a.disable", "a.destroyed"})) << "destruction disables first, as deactivation does";
 }
 
 TEST_F(Lifecycle, DelayedDestructionUsesGameTime) {
@@ -188,7 +188,7 @@ TEST_F(Lifecycle, QuitRunsQuitHooksBeforeAnyDestruction) {
     Frames(1);
     calls.clear();
     scene.Quit();
-    EXPECT_EQ(calls, (Strings{"a.quit", "b.quit", "b.destroyed", "a.destroyed"}));
+    EXPECT_EQ(calls, (Strings{"a.quit", "b.quit", "b.disable", "b.destroyed", "a.disable", "a.destroyed"}));
     EXPECT_TRUE(scene.IsQuitting());
 }
 

@@ -69,7 +69,10 @@ public:
 /// Fixture that clears the recorder and runs scenes at 1/60 s per frame.
 class CoreFixture : public TestSupport::SceneFixture {
 public:
-    CoreFixture() { Calls().Clear(); }
+    CoreFixture() {
+        Engine::RegisterTypes<Probe, EarlyProbe, LateProbe, Quiet>();
+        Calls().Clear();
+    }
     std::vector<std::string>& calls = Calls().calls;
 
     Probe* AddProbe(const std::string& label, Engine::SceneObject* on = nullptr) {

@@ -8,6 +8,20 @@
 using namespace CoreTest;
 using Engine::SceneObject;
 
+// Two classes of one short name, as a game class named like an engine type would be.
+namespace Hall {
+class Lamp : public Engine::Behaviour {
+    ENGINE_COMPONENT(Lamp, Engine::Behaviour)
+};
+ENGINE_REGISTER(Lamp) {}
+} // namespace Hall
+namespace Street {
+class Lamp : public Engine::Behaviour {
+    ENGINE_COMPONENT(Lamp, Engine::Behaviour)
+};
+ENGINE_REGISTER(Lamp) {}
+} // namespace Street
+
 namespace {
 
 /// Loads templates from the test data folder through the registered template loader.
@@ -37,6 +51,7 @@ private:
 
 class SceneFiles : public CoreFixture {
 public:
+    bool namesRegistered = (Engine::RegisterTypes<Hall::Lamp, Street::Lamp>(), true);
     DataFolder assets;
     std::string error;
     bool Load(const std::string& name, bool replace = false) {
@@ -111,7 +126,7 @@ TEST_P(SceneFileErrors, NameTheFileAndLocationAndLeaveNothingBuilt) {
 
 const ErrorCase ERROR_CASES[] = {
     {"unknown_type.json", "/objects/1/components/1/type", "unknown component type 'NoSuchThing'"},
-    {"unknown_field.json", "/objects/0/components/0/fields/sped", "unknown field 'sped' of Quiet"},
+    {"unknown_field.json", "/objects/0/components/0/fields/sped", "unknown field 'sped' of CoreTest::Quiet"},
     {"wrong_kind.json", "/objects/0/components/0/fields/count", "expected an integer"},
     {"dangling_ref.json", "/objects/0/components/0/fields/target", "dangling reference"},
     {"ref_wrong_type.json", "/objects/0/components/0/fields/peer", "does not name a component"},
@@ -121,6 +136,8 @@ const ErrorCase ERROR_CASES[] = {
     {"unknown_key.json", "/objects/0/colour", "unknown key 'colour'"},
     {"duplicate_id.json", "/objects/1/id", "used twice"},
     {"not_json.json", "", "not valid JSON"},
+    {"ambiguous_type.json", "/objects/0/components/1/type",
+     "ambiguous component type 'Lamp': write one of Hall::Lamp, Street::Lamp"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Core, SceneFileErrors, ::testing::ValuesIn(ERROR_CASES),
@@ -132,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(Core, SceneFileErrors, ::testing::ValuesIn(ERROR_CASES)
 TEST_F(SceneFiles, ATemplateThatContainsItselfIsRefusedWithItsOwnError) {
     EXPECT_FALSE(Load("errors/self_template.json"));
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, "the template contains an instance of itself"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneFiles, TypesAreNamedShortWhereUniqueAndQualifiedWhereNot) {
+    ASSERT_TRUE(Load("qualified_names.json")) << error;
+    const SceneObject* a = scene.Find("A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->GetComponent<Quiet>());
+    EXPECT_TRUE(a->GetComponent<Hall::Lamp>());
+    EXPECT_TRUE(a->GetComponent<Street::Lamp>());
+    EXPECT_EQ(Street::Lamp::StaticType().Name(), "Street::Lamp");
+    EXPECT_EQ(Street::Lamp::StaticType().ShortName(), "Lamp");
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(Objects, DumpShowsRegisteredFieldsAndReferencesByPath) {
     p->count = 4;
     const Engine::Json dump = Engine::DumpObject(*root);
     EXPECT_EQ(dump["path"], "root");
-    EXPECT_EQ(dump["components"][0]["type"], "Probe");
+    EXPECT_EQ(dump["components"][0]["type"], "CoreTest::Probe");
     EXPECT_EQ(dump["components"][0]["fields"]["count"], 4);
     EXPECT_EQ(dump["components"][0]["fields"]["target"], "root/child");
     EXPECT_EQ(dump["components"][0]["fields"]["peer"], nullptr);

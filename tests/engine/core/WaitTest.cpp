@@ -102,3 +102,41 @@ TEST_F(Waits, TimedCallsByName) {
 }
 
 } // namespace
+
+namespace {
+
+// The clocks under every time scale the game uses: 0 while covered, slow motion, normal. Each row starts a
+// one-second wait in game time, one in real time, a one-second timed call and a one-second delayed destruction,
+// then runs `realSeconds` of real time.
+TEST_F(Waits, EveryDelayFollowsItsClockUnderEachTimeScale) {
+    const struct {
+        float scale;
+        double realSeconds;
+        bool gameTimeDone;
+    } cases[] = {
+        {1.0f, 1.1, true}, {0.5f, 1.1, false}, {0.5f, 2.1, true}, {0.0f, 1.1, false}, {0.0f, 30.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", " << c.realSeconds << " s");
+        Probe* p = AddProbe("p");
+        Engine::SceneObject* doomed = scene.CreateObject("doomed");
+        Engine::Handle<Engine::SceneObject> doomedHandle(doomed);
+        Frames(1);
+        int game = 0, real = 0;
+        p->WaitSeconds(1.0f, [&] { ++game; });
+        p->WaitRealSeconds(1.0f, [&] { ++real; });
+        p->Invoke("Bump", 1.0f);
+        scene.Destroy(doomed, 1.0f);
+        scene.GetTime().SetTimeScale(c.scale);
+        RunFor(c.realSeconds);
+        EXPECT_EQ(game, c.gameTimeDone ? 1 : 0);
+        EXPECT_EQ(p->count, c.gameTimeDone ? 1 : 0) << "the timed call runs in game time";
+        EXPECT_EQ(!doomedHandle, c.gameTimeDone) << "the delayed destruction runs in game time";
+        EXPECT_EQ(real, 1) << "the real-time wait ignores the scale";
+        scene.GetTime().SetTimeScale(1);
+        scene.DestroyImmediate(p->Owner());
+        scene.DestroyImmediate(doomedHandle.Get());
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AudioClip.h"
+#include "engine/platform/PlatformTypes.h"
 #include "engine/platform/Sprite.h"
 #include "engine/platform/TextAsset.h"
 
@@ -32,10 +33,15 @@ std::shared_ptr<Engine::Asset> LoadLink(const std::string& file, Engine::AssetSo
     return link;
 }
 
-ENGINE_ASSET_LOADER(Engine::AssetLoader{Link::KIND, {".link"}, &LoadLink});
+ENGINE_ASSET_LOADERS(RegisterLinkLoader, Engine::AssetLoader{Link::KIND, {".link"}, &LoadLink})
 
 class ResourcesTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        Engine::RegisterPlatformTypes();
+        RegisterLinkLoader();
+    }
+
     void Copy(const char* fixture, const std::string& to) {
         content.Write(to, TestSupport::ReadAll(std::filesystem::path(HD_TEST_DATA) / fixture));
     }

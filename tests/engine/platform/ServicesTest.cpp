@@ -333,3 +333,28 @@ TEST(Platform, TheDesktopServicesFollowTheOptions) {
 }
 
 } // namespace
+
+namespace {
+
+// The way the app stacks services: the platform's, a window's screen over them, then everything ends in reverse.
+// Each end puts back exactly what it replaced, so nothing points at a dead service afterwards.
+TEST(Services, InstallsNestAndEachEndPutsBackWhatItReplaced) {
+    Engine::FixedScreen before(10, 20);
+    Engine::ScopedService<Engine::Screen> outer(&before);
+    {
+        auto platform = Engine::Platform::CreateFake();
+        platform->Install();
+        ASSERT_EQ(Engine::Services::Get<Engine::Screen>(), platform->screen.get());
+        {
+            Engine::FixedScreen window(720, 1280);
+            Engine::ScopedService<Engine::Screen> windowScreen(&window);
+            EXPECT_EQ(Engine::Services::Get<Engine::Screen>(), &window);
+        }
+        EXPECT_EQ(Engine::Services::Get<Engine::Screen>(), platform->screen.get());
+        platform->Install(); // installing again replaces nothing of its own
+    }
+    EXPECT_EQ(Engine::Services::Get<Engine::Screen>(), &before);
+    EXPECT_EQ(Engine::Services::Get<Engine::Platform>(), nullptr);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/SceneRenderer.h"
 #include "support/SceneFixture.h"
 
@@ -23,6 +24,7 @@ struct Rgba {
 /// per test would cost more than the tests). Skips the test when offscreen drawing cannot start on the machine.
 class RenderFixture : public TestSupport::SceneFixture {
 protected:
+    bool typesRegistered = (Engine::RegisterRenderTypes(), true);
     static constexpr int WIDTH = 72, HEIGHT = 156;
 
     static void SetUpTestSuite() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ ENGINE_REGISTER(UiTestReceiver) {
 }
 
 class UiControlsTest : public TestSupport::UiFixture {
+    bool testTypesRegistered = (Engine::RegisterTypes<UiTestReceiver>(), true);
+
 protected:
     void SetUp() override { rec.Clear(); }
 
@@ -126,6 +129,21 @@ TEST_F(UiControlsTest, ClickListenersAreAddedRemovedAndClearedAtRunTime) {
     rec.Clear();
     Tap(centre);
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"added during the click"}));
+}
+
+// A listener added for a subscriber dies with it; one that throws is reported and the next still runs.
+TEST_F(UiControlsTest, ListenersOfADestroyedSubscriberAreDroppedAndThrowingOnesReported) {
+    Button* b = MakeButton(canvas, "B", {0, 0}, {200, 100});
+    SceneObject* menu = scene.CreateObject("Menu");
+    SceneObject* panel = scene.CreateObject("Panel");
+    b->AddClickListener([] { rec.Add("menu"); }, menu);
+    b->AddClickListener([] { throw std::runtime_error("no ad"); }, panel);
+    b->AddClickListener([&] { scene.DestroyImmediate(menu); }, panel);
+    Tap(centre);
+    Tap(centre);
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"B clicked", "menu", "B clicked"}));
+    EXPECT_EQ(b->ClickListenerCount(), 3) << "the plain listener of the fixture and the panel's two";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "UI listener of 'Panel' failed: no ad"), 1);
 }
 
 // Calls bound in a scene file reach a behaviour's registered methods by name, with their argument.

@@ -1,0 +1,32 @@
+#include "game/GameTypes.h"
+
+#include "engine/physics/PhysicsTypes.h"
+#include "framework/FrameworkTypes.h"
+#include "game/flow/AMenu.h"
+#include "game/flow/Character.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/GameRegistry.h"
+#include "game/flow/Map.h"
+#include "game/flow/Movable.h"
+#include "game/flow/ResourcesManager.h"
+#include "game/hero/Cam.h"
+#include "game/hero/Player.h"
+#include "game/menus/MenuChest.h"
+#include "game/menus/MenuGame.h"
+#include "game/menus/MenuHome.h"
+#include "game/menus/MenuLose.h"
+#include "game/menus/MenuSkins.h"
+#include "game/menus/MenuWin.h"
+
+namespace Korvel {
+
+void RegisterGameTypes() {
+    Engine::RegisterPhysicsTypes();
+    Tessel::RegisterFrameworkTypes();
+    Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
+                          MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam>();
+    InstallGameRegistryScan();
+}
+
+} // namespace Korvel
