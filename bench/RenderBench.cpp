@@ -5,6 +5,7 @@
 // view, so that the UI's share of a frame and its draw calls show beside the course's.
 
 #include "engine/core/Scene.h"
+#include "engine/render/BonePartsRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Font.h"
@@ -13,7 +14,6 @@
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/SkinnedRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -101,7 +101,7 @@ void BuildCourse(Scene& scene) {
     }
     SceneObject* hero = scene.CreateObject("Hero", course);
     hero->SetLocalPosition({0, 0, 2});
-    auto* skin = hero->AddComponent<SkinnedRenderer>();
+    auto* skin = hero->AddComponent<BonePartsRenderer>();
     skin->materials = {Lit(Color(0.9f, 0.6f, 0.2f, 1))};
     const struct {
         const char* name;

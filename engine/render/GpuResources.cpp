@@ -3,10 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/SkinnedMesh.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace Engine {
 namespace {
@@ -18,11 +20,44 @@ const void* ByteOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
 
+void DeleteMesh(GpuResources::GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vertexBuffer);
+    glDeleteBuffers(1, &m.indexBuffer);
+}
+
+void EvictUnused(std::unordered_map<uint64_t, GpuResources::GpuMesh>& cache, int64_t frame) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame - it->second.lastUsed > EVICT_AFTER_FRAMES) {
+            DeleteMesh(it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+struct SkinnedVertex {
+    float position[3], normal[3], uv[2];
+    uint8_t color[4];
+    uint8_t bones[4];
+    float weights[4];
+};
+static_assert(sizeof(SkinnedVertex) == 56, "the skinned vertex layout below assumes no padding");
+static_assert(SkinnedMesh::MAX_BONES <= 256, "bone indices go to the GPU as bytes");
+
+uint8_t ColorByte(float c) {
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255));
+}
+
 } // namespace
 
 GpuResources::GpuResources(bool gles) : _gles(gles) {
     std::string error;
+    const std::string skinnedVertex =
+        "#define MAX_BONES " + std::to_string(SkinnedMesh::MAX_BONES) + "\n" + ShaderSources::SKINNED_MESH_VERTEX;
     _ready = mesh.Build("mesh", ShaderSources::MESH_VERTEX, ShaderSources::MESH_FRAGMENT, gles, error) &&
+             skinnedMesh.Build("skinned mesh", skinnedVertex.c_str(), ShaderSources::MESH_FRAGMENT, gles, error) &&
              sky.Build("sky", ShaderSources::SKY_VERTEX, ShaderSources::SKY_FRAGMENT, gles, error) &&
              particle.Build("particle", ShaderSources::PARTICLE_VERTEX, ShaderSources::PARTICLE_FRAGMENT, gles, error);
     if (!_ready)
@@ -63,11 +98,9 @@ GpuResources::GpuResources(bool gles) : _gles(gles) {
 }
 
 GpuResources::~GpuResources() {
-    for (auto& [id, m] : _meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vertexBuffer);
-        glDeleteBuffers(1, &m.indexBuffer);
-    }
+    for (auto* cache : {&_meshes, &_skinnedMeshes})
+        for (auto& [id, m] : *cache)
+            DeleteMesh(m);
     for (auto& [ptr, t] : _textures)
         glDeleteTextures(1, &t.name);
     glDeleteTextures(1, &_white);
@@ -101,16 +134,8 @@ void GpuResources::BeginFrame(int64_t frame) {
     _frame = frame;
     if (frame % 120 != 0)
         return;
-    for (auto it = _meshes.begin(); it != _meshes.end();) {
-        if (frame - it->second.lastUsed > EVICT_AFTER_FRAMES) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vertexBuffer);
-            glDeleteBuffers(1, &it->second.indexBuffer);
-            it = _meshes.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    EvictUnused(_meshes, frame);
+    EvictUnused(_skinnedMeshes, frame);
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second.source.expired() || frame - it->second.lastUsed > EVICT_AFTER_FRAMES) {
             glDeleteTextures(1, &it->second.name);
@@ -121,9 +146,11 @@ void GpuResources::BeginFrame(int64_t frame) {
     }
 }
 
-const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
-    auto it = _meshes.find(source.Id());
-    if (it != _meshes.end() && it->second.revision == source.revision) {
+template <class Source, class Layout, class Fill>
+const GpuResources::GpuMesh* GpuResources::Upload(std::unordered_map<uint64_t, GpuMesh>& cache, const Source& source,
+                                                  Layout layout, Fill fill) {
+    auto it = cache.find(source.Id());
+    if (it != cache.end() && it->second.revision == source.revision) {
         it->second.lastUsed = _frame;
         return &it->second;
     }
@@ -135,20 +162,14 @@ const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
         }
         return nullptr;
     }
-    if (it == _meshes.end()) {
+    if (it == cache.end()) {
         GpuMesh fresh;
         glGenVertexArrays(1, &fresh.vao);
         glGenBuffers(1, &fresh.vertexBuffer);
         glGenBuffers(1, &fresh.indexBuffer);
         glBindVertexArray(fresh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, fresh.vertexBuffer);
-        constexpr GLsizei stride = 8 * sizeof(float);
-        glEnableVertexAttribArray(ATTR_POSITION);
-        glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(0));
-        glEnableVertexAttribArray(ATTR_NORMAL);
-        glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(3 * sizeof(float)));
-        glEnableVertexAttribArray(ATTR_UV);
-        glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(6 * sizeof(float)));
+        layout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fresh.indexBuffer);
         glBindBuffer(GL_ARRAY_BUFFER, _instances);
         for (uint32_t k = 0; k < 7; ++k) {
@@ -156,16 +177,10 @@ const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
             glVertexAttribDivisor(ATTR_MODEL + k, 1);
         }
         glBindVertexArray(0);
-        it = _meshes.emplace(source.Id(), fresh).first;
+        it = cache.emplace(source.Id(), fresh).first;
     }
     GpuMesh& gpu = it->second;
-    std::vector<float> vertices;
-    vertices.reserve(source.positions.size() * 8);
-    for (size_t i = 0; i < source.positions.size(); ++i) {
-        const Vec3 p = source.positions[i], n = source.normals[i];
-        const Vec2 t = source.uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
-    }
+    const auto vertices = fill();
     std::vector<uint32_t> indices;
     gpu.submeshes.clear();
     for (const auto& tris : source.submeshes) {
@@ -174,7 +189,7 @@ const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(vertices[0])), vertices.data(),
                  GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -182,6 +197,70 @@ const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
     gpu.revision = source.revision;
     gpu.lastUsed = _frame;
     return &gpu;
+}
+
+const GpuResources::GpuMesh* GpuResources::MeshFor(const Mesh& source) {
+    auto layout = [] {
+        constexpr GLsizei stride = 8 * sizeof(float);
+        glEnableVertexAttribArray(ATTR_POSITION);
+        glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(0));
+        glEnableVertexAttribArray(ATTR_NORMAL);
+        glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(3 * sizeof(float)));
+        glEnableVertexAttribArray(ATTR_UV);
+        glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(6 * sizeof(float)));
+    };
+    auto fill = [&source] {
+        std::vector<float> vertices;
+        vertices.reserve(source.positions.size() * 8);
+        for (size_t i = 0; i < source.positions.size(); ++i) {
+            const Vec3 p = source.positions[i], n = source.normals[i];
+            const Vec2 t = source.uvs[i];
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+        }
+        return vertices;
+    };
+    return Upload(_meshes, source, layout, fill);
+}
+
+const GpuResources::GpuMesh* GpuResources::SkinnedMeshFor(const SkinnedMesh& source) {
+    auto layout = [] {
+        constexpr GLsizei stride = sizeof(SkinnedVertex);
+        glEnableVertexAttribArray(ATTR_POSITION);
+        glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                              ByteOffset(offsetof(SkinnedVertex, position)));
+        glEnableVertexAttribArray(ATTR_NORMAL);
+        glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(SkinnedVertex, normal)));
+        glEnableVertexAttribArray(ATTR_UV);
+        glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(SkinnedVertex, uv)));
+        glEnableVertexAttribArray(ATTR_COLOR);
+        glVertexAttribPointer(ATTR_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              ByteOffset(offsetof(SkinnedVertex, color)));
+        glEnableVertexAttribArray(ATTR_BONES);
+        glVertexAttribIPointer(ATTR_BONES, 4, GL_UNSIGNED_BYTE, stride, ByteOffset(offsetof(SkinnedVertex, bones)));
+        glEnableVertexAttribArray(ATTR_WEIGHTS);
+        glVertexAttribPointer(ATTR_WEIGHTS, 4, GL_FLOAT, GL_FALSE, stride,
+                              ByteOffset(offsetof(SkinnedVertex, weights)));
+    };
+    auto fill = [&source] {
+        std::vector<SkinnedVertex> vertices(source.positions.size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            SkinnedVertex& v = vertices[i];
+            const Vec3 p = source.positions[i], n = source.normals[i];
+            const Color c = source.colors.empty() ? Color::White() : source.colors[i];
+            v = {{p.x, p.y, p.z},
+                 {n.x, n.y, n.z},
+                 {source.uvs[i].x, source.uvs[i].y},
+                 {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)},
+                 {},
+                 {}};
+            for (size_t s = 0; s < 4; ++s) {
+                v.bones[s] = static_cast<uint8_t>(source.boneIndices[i][s]);
+                v.weights[s] = source.boneWeights[i][s];
+            }
+        }
+        return vertices;
+    };
+    return Upload(_skinnedMeshes, source, layout, fill);
 }
 
 void GpuResources::BindInstances(size_t firstInstance) const {

@@ -141,10 +141,18 @@ float Mat4::MaxScale() const {
 }
 
 Mat4 WorldMatrix(const SceneObject& object) {
-    Mat4 world = Mat4::TRS(object.LocalPosition(), object.LocalRotation(), object.LocalScale());
-    for (const SceneObject* p = object.Parent(); p; p = p->Parent())
-        world = Mat4::TRS(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * world;
-    return world;
+    // Read from the object's cached world transform, which is refreshed only when something above it has moved;
+    // the images of the unit axes minus the origin's are the columns.
+    const Vec3 t = object.Position();
+    const Vec3 x = object.TransformPoint(Vec3::Right()) - t;
+    const Vec3 y = object.TransformPoint(Vec3::Up()) - t;
+    const Vec3 z = object.TransformPoint(Vec3::Forward()) - t;
+    Mat4 r;
+    r.m[0] = x.x, r.m[1] = x.y, r.m[2] = x.z, r.m[3] = 0;
+    r.m[4] = y.x, r.m[5] = y.y, r.m[6] = y.z, r.m[7] = 0;
+    r.m[8] = z.x, r.m[9] = z.y, r.m[10] = z.z, r.m[11] = 0;
+    r.m[12] = t.x, r.m[13] = t.y, r.m[14] = t.z, r.m[15] = 1;
+    return r;
 }
 
 } // namespace Engine

@@ -39,7 +39,7 @@ struct Mat4 {
     float MaxScale() const;
 };
 
-/// The object's world matrix, built from the local transforms up its hierarchy (exact for any scales).
+/// The object's world matrix (any scales, rotated or not), from its cached world transform.
 Mat4 WorldMatrix(const SceneObject& object);
 
 } // namespace Engine

@@ -41,12 +41,12 @@ public:
     /// Bounding sphere in mesh space, set by RecalculateBounds.
     Vec3 BoundsCentre() const { return _boundsCentre; }
     float BoundsRadius() const { return _boundsRadius; }
-    void RecalculateBounds();
+    virtual void RecalculateBounds();
     /// Normals from the triangles, each vertex the normalised sum of its faces' normals.
     void RecalculateNormals();
     size_t TriangleCount() const;
     /// Checks the sizes and the indices; false with `error` saying what is wrong.
-    bool Validate(std::string& error) const;
+    virtual bool Validate(std::string& error) const;
 
     static std::shared_ptr<Mesh> Box(Vec3 size = Vec3::One());
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);

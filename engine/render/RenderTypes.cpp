@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/platform/PlatformTypes.h"
+#include "engine/render/BonePartsRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Font.h"
@@ -10,7 +11,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/SkinnedMesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine {
@@ -18,9 +20,11 @@ namespace Engine {
 void RegisterRenderTypes() {
     RegisterPlatformTypes();
     RegisterUiTypes();
-    RegisterTypes<Camera, Environment, Light, MeshRenderer, ParticleSystem, Renderer, SkinnedRenderer>();
+    RegisterTypes<BonePartsRenderer, Camera, Environment, Light, MeshRenderer, ParticleSystem, Renderer,
+                  SkinnedMeshRenderer>();
     RegisterMaterialLoader();
     RegisterMeshLoader();
+    RegisterSkinnedMeshLoader();
     RegisterFontLoader();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMesh.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
@@ -80,6 +81,7 @@ struct SceneRenderer::Frame {
         float distance;
         const GpuResources::GpuMesh* gpu;
         const Material* material;
+        const SkinPose* skin;
     };
     std::vector<Visible> visible;
     std::vector<uint32_t> opaque, transparent; ///< indices into `visible`, in draw order
@@ -227,6 +229,10 @@ void SceneRenderer::Draw() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    if (!cameras.empty())
+        for (Renderer* r : _renderers)
+            if (r->IsActiveAndEnabled())
+                r->PrepareDraw();
     for (Camera* camera : cameras)
         DrawCamera(*camera, width, height);
 
@@ -305,8 +311,8 @@ void SceneRenderer::DrawCamera(Camera& camera, int width, int height) {
         const RenderItem& item = _items[i];
         if (!item.mesh || item.submesh < 0 || static_cast<size_t>(item.submesh) >= item.mesh->submeshes.size())
             continue;
-        const Vec3 centre = item.world.TransformPoint(item.mesh->BoundsCentre());
-        const float radius = item.mesh->BoundsRadius() * item.world.MaxScale();
+        const Vec3 centre = item.world.TransformPoint(item.skin ? item.skin->boundsCentre : item.mesh->BoundsCentre());
+        const float radius = (item.skin ? item.skin->boundsRadius : item.mesh->BoundsRadius()) * item.world.MaxScale();
         bool inside = true;
         for (const Plane& p : planes)
             if (Dot(p.n, centre) + p.d < -radius) {
@@ -317,19 +323,26 @@ void SceneRenderer::DrawCamera(Camera& camera, int width, int height) {
             ++_stats.culled;
             continue;
         }
-        const GpuResources::GpuMesh* gpu = _gpu->MeshFor(*item.mesh);
+        const GpuResources::GpuMesh* gpu = nullptr;
+        if (!item.skin)
+            gpu = _gpu->MeshFor(*item.mesh);
+        else if (const auto* skinned = dynamic_cast<const SkinnedMesh*>(item.mesh))
+            gpu = _gpu->SkinnedMeshFor(*skinned);
         if (!gpu)
             continue;
         const Material* material = item.material ? item.material : &DefaultMaterial();
-        frame.visible.push_back({i, Distance(centre, view.cameraPosition), gpu, material});
+        frame.visible.push_back({i, Distance(centre, view.cameraPosition), gpu, material, item.skin});
     }
     for (uint32_t v = 0; v < frame.visible.size(); ++v)
         (frame.visible[v].material->IsTransparent() ? frame.transparent : frame.opaque).push_back(v);
     // Opaque parts grouped so that equal material and mesh runs become one instanced draw; near groups first
-    // would save fill, but grouping saves more on the CPU, which is what a software renderer spends.
+    // would save fill, but grouping saves more on the CPU, which is what a software renderer spends. Skinned
+    // parts, each a draw of its own, come after the static ones so that the shader changes once.
     std::sort(frame.opaque.begin(), frame.opaque.end(), [&](uint32_t a, uint32_t b) {
         const auto& va = frame.visible[a];
         const auto& vb = frame.visible[b];
+        if ((va.skin != nullptr) != (vb.skin != nullptr))
+            return vb.skin != nullptr;
         if (va.material != vb.material)
             return va.material < vb.material;
         if (va.gpu != vb.gpu)
@@ -372,39 +385,64 @@ void SceneRenderer::DrawCamera(Camera& camera, int width, int height) {
 void SceneRenderer::DrawMeshes(Frame& frame, const std::vector<uint32_t>& order, bool transparent) {
     if (order.empty())
         return;
-    ShaderProgram& program = _gpu->mesh;
-    glUseProgram(program.Id());
-    glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, frame.view.viewProjection.m);
-    glUniform3f(program.Uniform("uCameraPos"), frame.view.cameraPosition.x, frame.view.cameraPosition.y,
-                frame.view.cameraPosition.z);
-    glUniform3f(program.Uniform("uLightDir"), frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
-    glUniform3f(program.Uniform("uLightColor"), frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
-    glUniform3f(program.Uniform("uAmbient"), _settings.ambient.r, _settings.ambient.g, _settings.ambient.b);
-    glUniform3f(program.Uniform("uFog"), _settings.fogStart, _settings.fogEnd, _settings.fog ? 1.0f : 0.0f);
-    glUniform1i(program.Uniform("uTexture"), 0);
+    // Uniforms belong to a program, so each of the two keeps its own frame settings and material; blending,
+    // culling and the texture are the context's and follow the last material drawn by either.
+    struct Program {
+        ShaderProgram* program;
+        bool frameSet = false;
+        const Material* material = nullptr;
+    };
+    Program programs[2] = {{&_gpu->mesh}, {&_gpu->skinnedMesh}};
+    Program* current = nullptr;
+    const Material* stateOf = nullptr;
+    auto setFrame = [&](ShaderProgram& program) {
+        glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, frame.view.viewProjection.m);
+        glUniform3f(program.Uniform("uCameraPos"), frame.view.cameraPosition.x, frame.view.cameraPosition.y,
+                    frame.view.cameraPosition.z);
+        glUniform3f(program.Uniform("uLightDir"), frame.lightDir.x, frame.lightDir.y, frame.lightDir.z);
+        glUniform3f(program.Uniform("uLightColor"), frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
+        glUniform3f(program.Uniform("uAmbient"), _settings.ambient.r, _settings.ambient.g, _settings.ambient.b);
+        glUniform3f(program.Uniform("uFog"), _settings.fogStart, _settings.fogEnd, _settings.fog ? 1.0f : 0.0f);
+        glUniform1i(program.Uniform("uTexture"), 0);
+    };
     glActiveTexture(GL_TEXTURE0);
     glDepthMask(transparent ? GL_FALSE : GL_TRUE);
 
     const size_t firstInstance = transparent ? frame.opaque.size() : 0;
-    const Material* bound = nullptr;
     for (size_t start = 0; start < order.size();) {
         const auto& first = frame.visible[order[start]];
         const int submesh = _items[first.item].submesh;
         size_t end = start + 1;
-        while (end < order.size()) {
+        // Each skinned part has a pose of its own and is drawn alone.
+        while (!first.skin && end < order.size()) {
             const auto& next = frame.visible[order[end]];
-            if (next.material != first.material || next.gpu != first.gpu || _items[next.item].submesh != submesh)
+            if (next.skin || next.material != first.material || next.gpu != first.gpu ||
+                _items[next.item].submesh != submesh)
                 break;
             ++end;
         }
+        Program& use = programs[first.skin ? 1 : 0];
+        ShaderProgram& program = *use.program;
+        if (&use != current) {
+            current = &use;
+            glUseProgram(program.Id());
+            if (!use.frameSet) {
+                use.frameSet = true;
+                setFrame(program);
+            }
+        }
         const Material& m = *first.material;
-        if (&m != bound) {
-            bound = &m;
+        if (&m != stateOf) {
+            stateOf = &m;
             SetBlend(m.blend);
             if (m.doubleSided)
                 glDisable(GL_CULL_FACE);
             else
                 glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, _gpu->TextureFor(m.texture));
+        }
+        if (&m != use.material) {
+            use.material = &m;
             glUniform4f(program.Uniform("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
             glUniform4f(program.Uniform("uTextureST"), m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                         m.textureOffset.y);
@@ -412,7 +450,10 @@ void SceneRenderer::DrawMeshes(Frame& frame, const std::vector<uint32_t>& order,
             // Additive light fades to nothing in fog rather than to the fog's colour.
             const Color fog = m.blend == Material::Blend::Additive ? Color::Clear() : _settings.fogColor;
             glUniform4f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b, fog.a);
-            glBindTexture(GL_TEXTURE_2D, _gpu->TextureFor(m.texture));
+        }
+        if (first.skin) {
+            const size_t bones = std::min(first.skin->boneCount, SkinnedMesh::MAX_BONES);
+            glUniform4fv(program.Uniform("uBones"), static_cast<GLsizei>(bones * 3), first.skin->palette);
         }
         const GpuResources::GpuMesh::Range range = first.gpu->submeshes[static_cast<size_t>(submesh)];
         glBindVertexArray(first.gpu->vao);

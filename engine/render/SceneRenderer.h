@@ -40,7 +40,8 @@ struct RenderStats {
 };
 
 /// Draws the scene in the Draw phase of each frame: the meshes of the enabled renderers from each enabled camera
-/// (opaque ones batched by material and mesh into instanced draws), the sky, transparent meshes back to front,
+/// (opaque ones batched by material and mesh into instanced draws, skinned ones in a draw each, after the renderers
+/// have prepared the frame once), the sky, transparent meshes back to front,
 /// the particle systems, then the draw passes; the UI pass (Ui) joins them by itself once the scene has a UiSystem.
 /// Also moves the particle systems on in the Animate phase.
 /// Without a render context (headless without screenshots) it simulates particles and draws nothing.

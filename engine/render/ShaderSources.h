@@ -19,11 +19,58 @@ uniform vec4 uTextureST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uTextureST.xy + uTextureST.zw;
+    vColor = vec4(1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+// The mesh shader's vertex stage with linear-blend skinning; GpuResources puts "#define MAX_BONES n" in front.
+// Each bone is three rows of an affine map from the bind pose to the model space; the rows are blended by the
+// weights and applied once. Normals take the blended map's linear part, exact for bones that only turn, move
+// and scale evenly.
+inline constexpr const char* SKINNED_MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in uvec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform mat4 uViewProj;
+uniform vec4 uTextureST;
+uniform vec4 uBones[3 * MAX_BONES];
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    ivec4 b = ivec4(aBones) * 3;
+    vec4 r0 = aWeights.x * uBones[b.x] + aWeights.y * uBones[b.y] + aWeights.z * uBones[b.z] +
+              aWeights.w * uBones[b.w];
+    vec4 r1 = aWeights.x * uBones[b.x + 1] + aWeights.y * uBones[b.y + 1] + aWeights.z * uBones[b.z + 1] +
+              aWeights.w * uBones[b.w + 1];
+    vec4 r2 = aWeights.x * uBones[b.x + 2] + aWeights.y * uBones[b.y + 2] + aWeights.z * uBones[b.z + 2] +
+              aWeights.w * uBones[b.w + 2];
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 skinned = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 n = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(skinned, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * n;
+    vUv = aUv * uTextureST.xy + uTextureST.zw;
+    vColor = aColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -32,6 +79,7 @@ inline constexpr const char* MESH_FRAGMENT = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uLit;
@@ -43,7 +91,7 @@ uniform vec4 uFogColor;
 uniform vec3 uFog;
 out vec4 oColor;
 void main() {
-    vec4 albedo = uColor * texture(uTexture, vUv);
+    vec4 albedo = uColor * vColor * texture(uTexture, vUv);
     vec3 c = albedo.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);

@@ -1,9 +1,9 @@
 #include "RenderFixture.h"
 #include "engine/core/SceneFile.h"
+#include "engine/render/BonePartsRenderer.h"
 #include "engine/render/Environment.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/SkinnedRenderer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -151,13 +151,13 @@ TEST_F(SceneRendering, TexturesMultiplyTheColourAndReuploadWhenChanged) {
     EXPECT_TRUE(Near(Pixel(WIDTH / 2, HEIGHT / 2), Color(1, 1, 0.5f)));
 }
 
-TEST_F(SceneRendering, SkinPartsFollowTheirBonesWithOneSwappableMaterial) {
+TEST_F(SceneRendering, BonePartsFollowTheirBonesWithOneSwappableMaterial) {
     AddCamera({0, 0, -10}, {0, 0, 0});
     SceneObject* skin = scene.CreateObject("Skin");
     SceneObject* hips = scene.CreateObject("Hips", skin);
     SceneObject* head = scene.CreateObject("Head", hips);
     head->SetLocalPosition({0, 2, 0});
-    auto* r = skin->AddComponent<SkinnedRenderer>();
+    auto* r = skin->AddComponent<BonePartsRenderer>();
     r->AddPart(hips, MeshShape::Box);
     r->AddPart(head, MeshShape::Sphere, {0, 0, 0}, Vec3::One() * 1.5f);
     r->materials = {MakeMaterial(Color(0, 1, 0))};

@@ -8,12 +8,13 @@
 
 namespace Engine {
 
-/// Draws a character skin: rigid parts that follow the skin's bones (scene objects moved by its animation), all
-/// with one material (slot 0), which the game swaps for effects such as a burning skin. Part k sits on
+/// Draws a character made of rigid parts that follow its bones (scene objects moved by its animation), all with
+/// one material (slot 0), which the game swaps for effects such as a burning skin; a stand-in for characters
+/// that have no skinned mesh (SkinnedMeshRenderer bends one mesh over the bones instead). Part k sits on
 /// `bones[k]`, is `meshes[k]` when given and else the built-in `shapes[k]` (a box when there is none), moved by
 /// `offsets[k]` in the bone's space and scaled by `sizes[k]` (1 when there is none).
-class SkinnedRenderer : public Renderer {
-    ENGINE_COMPONENT(SkinnedRenderer, Renderer)
+class BonePartsRenderer : public Renderer {
+    ENGINE_COMPONENT(BonePartsRenderer, Renderer)
 public:
     std::vector<Handle<SceneObject>> bones;
     std::vector<AssetRef<Mesh>> meshes;

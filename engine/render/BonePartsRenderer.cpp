@@ -1,18 +1,18 @@
-#include "engine/render/SkinnedRenderer.h"
+#include "engine/render/BonePartsRenderer.h"
 
 #include "engine/core/SceneObject.h"
 
 namespace Engine {
 
-ENGINE_REGISTER(SkinnedRenderer) {
-    t.Field("bones", &SkinnedRenderer::bones)
-        .Field("meshes", &SkinnedRenderer::meshes)
-        .Field("shapes", &SkinnedRenderer::shapes)
-        .Field("offsets", &SkinnedRenderer::offsets)
-        .Field("sizes", &SkinnedRenderer::sizes);
+ENGINE_REGISTER(BonePartsRenderer) {
+    t.Field("bones", &BonePartsRenderer::bones)
+        .Field("meshes", &BonePartsRenderer::meshes)
+        .Field("shapes", &BonePartsRenderer::shapes)
+        .Field("offsets", &BonePartsRenderer::offsets)
+        .Field("sizes", &BonePartsRenderer::sizes);
 }
 
-size_t SkinnedRenderer::AddPart(SceneObject* bone, MeshShape shape, Vec3 offset, Vec3 size) {
+size_t BonePartsRenderer::AddPart(SceneObject* bone, MeshShape shape, Vec3 offset, Vec3 size) {
     const size_t k = bones.size();
     bones.emplace_back(bone);
     meshes.resize(k + 1);
@@ -25,7 +25,7 @@ size_t SkinnedRenderer::AddPart(SceneObject* bone, MeshShape shape, Vec3 offset,
     return k;
 }
 
-void SkinnedRenderer::CollectItems(std::vector<RenderItem>& out) const {
+void BonePartsRenderer::CollectItems(std::vector<RenderItem>& out) const {
     const Material* material = SlotMaterial(0);
     for (size_t k = 0; k < bones.size(); ++k) {
         const SceneObject* bone = bones[k].Get();
