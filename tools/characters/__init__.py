@@ -1,0 +1,1 @@
+"""The humanoid characters' content: rig, skinned body mesh, props, clips, controller graphs, skins and portraits."""
