@@ -18,9 +18,12 @@
 #include "engine/render/ContextScreen.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/sdk/RecordingSdks.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/core/FrameworkSettings.h"
 #include "framework/core/ZOConfig.h"
+#include "framework/remote/RequestManager.h"
+#include "framework/remote/TenjinManager.h"
 #include "game/GameTypes.h"
 #include "game/flow/Game.h"
 
@@ -42,6 +45,8 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 3.0;
 
 /// Where `./play` on a machine without a display leaves its picture of the last frame.
 constexpr const char* DEFAULT_SCREENSHOT = "out/last-frame.png";
+/// Seconds of real time the requests sent at quit (the analytics session) get to reach the server.
+constexpr double QUIT_DRAIN_SECONDS = 2.0;
 /// The longest frame a window build lets the game see, so that a stall (a dragged window) cannot make a jump.
 constexpr double MAX_WINDOW_FRAME = 0.1;
 
@@ -177,6 +182,13 @@ int Application::Run(const Options& o) {
     std::string error;
     if (!Tessel::FrameworkSettings::Current().Load(o.configFile, error))
         return Fail(error);
+    const Tessel::FrameworkSettings& settings = Tessel::FrameworkSettings::Current();
+    Tessel::RequestManager::URL_PROD = settings.webServiceUrl;
+    Tessel::RequestManager::URL_DEV = settings.webServiceDevUrl;
+    Tessel::TenjinManager::API_KEY = settings.attributionApiKey;
+    Engine::RecordingSdks sdks;
+    sdks.Install();
+    dump.sdks = &sdks;
 
     std::optional<ScriptPlayer> player;
     if (!o.scriptFile.empty()) {
@@ -271,6 +283,7 @@ int Application::Run(const Options& o) {
         if (quit)
             break;
         platform->Poll();
+        sdks.Poll();
         double frameTime = o.frameTime;
         if (!headless) {
             const auto now = std::chrono::steady_clock::now();
@@ -296,14 +309,25 @@ int Application::Run(const Options& o) {
     if (!o.recordFile.empty() && !recorder.Write(o.recordFile, error))
         return Fail(error);
 
-    // The dump and the picture show the scene as the run left it, before the quit takes everything down.
-    const bool dumped = o.dumpFile.empty() || dump.Write(scene, o.dumpFile, error);
+    // The dump and the picture show the scene as the run left it, before the quit takes everything down; the
+    // dump's records (log, requests) run on through the quit, which posts the analytics session.
+    Engine::Json finalDump;
+    if (!o.dumpFile.empty())
+        finalDump = dump.Build(scene);
     std::string pictureError;
     const bool pictured = screenshotFile.empty() || Screenshot(context.get(), screenshotFile, pictureError);
     scene.Quit();
+    if (platform->http && !platform->http->Drain(QUIT_DRAIN_SECONDS))
+        Engine::Log::Warning("HTTP: " + std::to_string(platform->http->InFlight()) +
+                             " request(s) still unanswered at exit were dropped");
     if (platform->preferences)
         platform->preferences->Save();
     renderer.SetContext(nullptr);
+    bool dumped = true;
+    if (!o.dumpFile.empty()) {
+        dump.Refresh(finalDump);
+        dumped = StateDump::WriteJson(finalDump, o.dumpFile, error);
+    }
     if (!dumped)
         return Fail(error);
     if (!pictured)

@@ -3,7 +3,9 @@
 #include "engine/core/Dump.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/sdk/RecordingSdks.h"
 #include "framework/core/ZOManager.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/DataManager.h"
@@ -51,6 +53,36 @@ Engine::Json Preferences() {
     return out;
 }
 
+Engine::Json HttpRequests() {
+    Engine::Json out = Engine::Json::array();
+    const Engine::HttpClient* client = Engine::Services::Get<Engine::HttpClient>();
+    if (!client)
+        return out;
+    for (const Engine::HttpClient::Record& r : client->History()) {
+        Engine::Json entry = {{"id", r.id}, {"method", Engine::ToString(r.request.method)}, {"url", r.request.url}};
+        if (r.request.method == Engine::HttpRequest::Method::Post) {
+            entry["contentType"] = r.request.contentType;
+            entry["body"] = r.request.body;
+        }
+        entry["finished"] = r.finished;
+        if (r.finished)
+            entry["reply"] = {{"succeeded", r.reply.succeeded},
+                              {"status", r.reply.status},
+                              {"body", r.reply.body},
+                              {"error", r.reply.error}};
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
+Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
+    if (!sdks)
+        return Engine::Json::object();
+    return {{"tokenAttribution", sdks->tokenAttribution.calls},
+            {"keyAttribution", sdks->keyAttribution.calls},
+            {"social", sdks->social.calls}};
+}
+
 } // namespace
 
 StateDump::StateDump() : _log(std::make_shared<Engine::MemorySink>()) {
@@ -88,11 +120,7 @@ Engine::Json StateDump::Build(const Engine::Scene& scene) const {
                        {"CAM", EntryPath(ZOBehaviour::CAM)}};
     out["prefs"] = Preferences();
 
-    Engine::Json log = Engine::Json::array();
-    for (const Engine::LogLine& line : _log->Lines())
-        log.push_back({{"level", Engine::ToString(line.level)}, {"text", line.text}});
-    out["log"] = std::move(log);
-    out["http"] = Engine::Json::array();
+    Refresh(out);
 
     Engine::Json objects = Engine::Json::object();
     for (const std::string& path : watch) {
@@ -103,13 +131,27 @@ Engine::Json StateDump::Build(const Engine::Scene& scene) const {
     return out;
 }
 
+void StateDump::Refresh(Engine::Json& dump) const {
+    Engine::Json log = Engine::Json::array();
+    for (const Engine::LogLine& line : _log->Lines())
+        log.push_back({{"level", Engine::ToString(line.level)}, {"text", line.text}});
+    dump["log"] = std::move(log);
+    dump["http"] = HttpRequests();
+    dump["sdk"] = SdkCalls(sdks);
+}
+
 bool StateDump::Write(const Engine::Scene& scene, const std::string& file, std::string& error) const {
+    return WriteJson(Build(scene), file, error);
+}
+
+bool StateDump::WriteJson(const Engine::Json& dump, const std::string& file, std::string& error) {
     std::ofstream outFile(file, std::ios::binary | std::ios::trunc);
     if (!outFile) {
         error = "cannot write the dump to " + file;
         return false;
     }
-    outFile << Build(scene).dump(2) << "\n";
+    // Reply bodies come from outside and need not be UTF-8.
+    outFile << dump.dump(2, ' ', false, Engine::Json::error_handler_t::replace) << "\n";
     if (!outFile) {
         error = "cannot write the dump to " + file;
         return false;

@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace Engine {
+class RecordingSdks;
 class Scene;
-}
+} // namespace Engine
 
 namespace Korvel {
 
@@ -26,9 +27,16 @@ public:
     /// Paths of objects (names from a top-level object down, joined by "/") to dump with everything below them.
     std::vector<std::string> watch;
 
+    /// The outside SDKs whose recorded calls the dump lists; none when null.
+    const Engine::RecordingSdks* sdks = nullptr;
+
     Engine::Json Build(const Engine::Scene& scene) const;
+    /// Brings the run's records in `dump` up to now: the log, the HTTP requests with their replies, the SDK calls.
+    /// The application calls it after the quit, whose lines and requests belong to the run too.
+    void Refresh(Engine::Json& dump) const;
     /// Writes the dump as JSON; false with `error` when the file cannot be written.
     bool Write(const Engine::Scene& scene, const std::string& file, std::string& error) const;
+    static bool WriteJson(const Engine::Json& dump, const std::string& file, std::string& error);
 
 private:
     std::shared_ptr<Engine::MemorySink> _log;

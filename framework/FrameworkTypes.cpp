@@ -6,12 +6,21 @@
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
+#include "framework/remote/ABTestingManager.h"
+#include "framework/remote/AdjustManager.h"
+#include "framework/remote/AnalyticsManager.h"
+#include "framework/remote/FBManager.h"
+#include "framework/remote/MmpBaseManager.h"
+#include "framework/remote/MmpManager.h"
+#include "framework/remote/RequestManager.h"
+#include "framework/remote/TenjinManager.h"
 
 namespace Korvel::Tessel {
 
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
-    Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager>();
+    Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
+                          AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager>();
     RegisterConfigLoader();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/LinuxDeviceInfo.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/PlatformFolders.h"
@@ -26,6 +27,7 @@ void Platform::Install() {
     _installed.Set<AdvertisingIdProvider>(advertising.get());
     _installed.Set<Reachability>(network.get());
     _installed.Set<UrlOpener>(browser.get());
+    _installed.Set<HttpClient>(http.get());
     _installed.Set<OnScreenKeyboard>(keyboard.get());
     _installed.Set<AppIdentity>(&app);
     _installed.Set<Platform>(this);
@@ -63,6 +65,7 @@ std::unique_ptr<Platform> Platform::CreateDesktop(const PlatformOptions& options
         platform->browser = std::make_unique<LoggingUrlOpener>();
     else
         platform->browser = std::make_unique<XdgUrlOpener>();
+    platform->http = std::make_unique<CurlHttpClient>(HttpLimits{}, options.offline);
     platform->keyboard = std::make_unique<HeadlessKeyboard>();
     return platform;
 }
@@ -77,6 +80,7 @@ std::unique_ptr<Platform> Platform::CreateFake(std::filesystem::path contentRoot
     platform->advertising = std::make_unique<FakeAdvertisingId>();
     platform->network = std::make_unique<FakeReachability>();
     platform->browser = std::make_unique<FakeUrlOpener>();
+    platform->http = std::make_unique<FakeHttpClient>();
     platform->keyboard = std::make_unique<FakeKeyboard>();
     return platform;
 }
@@ -84,6 +88,8 @@ std::unique_ptr<Platform> Platform::CreateFake(std::filesystem::path contentRoot
 void Platform::Poll() {
     if (advertising)
         advertising->Poll();
+    if (http)
+        http->Poll();
 }
 
 } // namespace Engine

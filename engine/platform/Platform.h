@@ -3,6 +3,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/AdvertisingId.h"
 #include "engine/platform/DeviceInfo.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/OnScreenKeyboard.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
@@ -61,14 +62,16 @@ public:
     std::unique_ptr<AdvertisingIdProvider> advertising;
     std::unique_ptr<Reachability> network;
     std::unique_ptr<UrlOpener> browser;
+    std::unique_ptr<HttpClient> http;
     std::unique_ptr<OnScreenKeyboard> keyboard;
 
     /// The real services of this desktop system: the preference store in the data folder (created when
-    /// missing), the resource folders of the content root, device facts from the system, and so on. Reseeds
-    /// Random::Global() when a seed is given. Problems are logged and never stop the start: without a data folder
-    /// the preferences last for the run only.
+    /// missing), the resource folders of the content root, device facts from the system, HTTP on curl, and so on.
+    /// Reseeds Random::Global() when a seed is given. Problems are logged and never stop the start: without a data
+    /// folder the preferences last for the run only.
     static std::unique_ptr<Platform> CreateDesktop(const PlatformOptions& options);
-    /// In-memory store and scriptable fakes, for tests; resources from `contentRoot` (none when empty).
+    /// In-memory store and scriptable fakes (an in-process HTTP client among them), for tests; resources from
+    /// `contentRoot` (none when empty).
     static std::unique_ptr<Platform> CreateFake(std::filesystem::path contentRoot = {});
 
     /// Delivers the answers that arrived since the last call; the app calls it once per frame.
@@ -76,7 +79,7 @@ public:
 
     /// Makes these services the ones Engine::Services answers with, under their interfaces: PreferenceStore,
     /// Resources (also as AssetSource), Screen, DeviceInfo, AdvertisingIdProvider, Reachability, UrlOpener,
-    /// OnScreenKeyboard, AppIdentity and this Platform.
+    /// HttpClient, OnScreenKeyboard, AppIdentity and this Platform.
     void Install();
     /// Puts back what Install replaced; runs at destruction too. Services installed over these since (a window's
     /// screen, say) must have been removed first, as scopes nest.

@@ -6,6 +6,11 @@
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/ZODataManager.h"
+#include "framework/remote/ABTestingManager.h"
+#include "framework/remote/AnalyticsManager.h"
+#include "framework/remote/FBManager.h"
+#include "framework/remote/MmpManager.h"
+#include "framework/remote/RequestManager.h"
 
 namespace Korvel::Tessel {
 
@@ -26,7 +31,12 @@ void ZOManager::OnCreate() {
     Owner()->SetPersistent(true);
 
     _dataManager.Reset(Owner()->GetComponentInChildren<ZODataManager>());
+    _abTestingManager.Reset(Owner()->GetComponentInChildren<ABTestingManager>());
     _adsManager.Reset(Owner()->GetComponentInChildren<AdsManager>());
+    _analyticsManager.Reset(Owner()->GetComponentInChildren<AnalyticsManager>());
+    _fbManager.Reset(Owner()->GetComponentInChildren<FBManager>());
+    _mmpManager.Reset(Owner()->GetComponentInChildren<MmpManager>());
+    _requestManager.Reset(Owner()->GetComponentInChildren<RequestManager>());
 
     if (Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>())
         store->SetInt(PLAYER_LAUNCH_COUNT, store->GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
@@ -36,8 +46,23 @@ void ZOManager::OnCreate() {
 void ZOManager::SetDataManager(ZODataManager* m) {
     _dataManager.Reset(m);
 }
+void ZOManager::SetAbTestingManager(ABTestingManager* m) {
+    _abTestingManager.Reset(m);
+}
 void ZOManager::SetAdsManager(AdsManager* m) {
     _adsManager.Reset(m);
+}
+void ZOManager::SetAnalyticsManager(AnalyticsManager* m) {
+    _analyticsManager.Reset(m);
+}
+void ZOManager::SetFbManager(FBManager* m) {
+    _fbManager.Reset(m);
+}
+void ZOManager::SetMmpManager(MmpManager* m) {
+    _mmpManager.Reset(m);
+}
+void ZOManager::SetRequestManager(RequestManager* m) {
+    _requestManager.Reset(m);
 }
 
 int ZOManager::GetPlayerLaunchCount() const {
@@ -49,7 +74,8 @@ void ZOManager::OnGameStarted(int level) {
     if (_hasGameStarted)
         return;
     _hasGameStarted = true;
-    (void)level; // forwarded to analytics once the analytics service is in place
+    if (AnalyticsManager* analytics = analyticsManager())
+        analytics->OnGameStarted(level);
     if (Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>())
         store->SetInt(PLAYER_GAME_COUNT, store->GetInt(PLAYER_GAME_COUNT, 0) + 1);
 }
@@ -58,8 +84,8 @@ void ZOManager::OnGameFinished(bool levelComplete, float score) {
     if (!_hasGameStarted)
         return;
     _hasGameStarted = false;
-    (void)levelComplete;
-    (void)score;
+    if (AnalyticsManager* analytics = analyticsManager())
+        analytics->OnGameFinished(levelComplete, score);
 }
 
 } // namespace Korvel::Tessel

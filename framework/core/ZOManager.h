@@ -5,7 +5,12 @@
 
 namespace Korvel::Tessel {
 
+class ABTestingManager;
 class AdsManager;
+class AnalyticsManager;
+class FBManager;
+class MmpManager;
+class RequestManager;
 class ZODataManager;
 
 /// The framework's hub: survives scene changes, is the game's one entry to the services below it, counts launches
@@ -24,14 +29,24 @@ public:
 
     ZODataManager* dataManager() const { return _dataManager.Get(); }
     void SetDataManager(ZODataManager* m);
+    ABTestingManager* abTestingManager() const { return _abTestingManager.Get(); }
+    void SetAbTestingManager(ABTestingManager* m);
     AdsManager* adsManager() const { return _adsManager.Get(); }
     void SetAdsManager(AdsManager* m);
+    AnalyticsManager* analyticsManager() const { return _analyticsManager.Get(); }
+    void SetAnalyticsManager(AnalyticsManager* m);
+    FBManager* fbManager() const { return _fbManager.Get(); }
+    void SetFbManager(FBManager* m);
+    MmpManager* mmpManager() const { return _mmpManager.Get(); }
+    void SetMmpManager(MmpManager* m);
+    RequestManager* requestManager() const { return _requestManager.Get(); }
+    void SetRequestManager(RequestManager* m);
 
     /// True between OnGameStarted and the matching OnGameFinished.
     bool HasGameStarted() const { return _hasGameStarted; }
-    /// Opens a game report and counts the game; ignored while one is open.
+    /// Opens a game report, forwards it to analytics and counts the game; ignored while one is open.
     void OnGameStarted(int level);
-    /// Closes the open game report; ignored when none is open.
+    /// Closes the open game report and forwards it to analytics; ignored when none is open.
     void OnGameFinished(bool levelComplete, float score = 0);
     bool IsFirstTimeAppLaunched() const { return GetPlayerLaunchCount() == 1; }
     int GetPlayerLaunchCount() const;
@@ -45,7 +60,12 @@ protected:
 private:
     bool _hasGameStarted = false;
     Engine::Handle<ZODataManager> _dataManager;
+    Engine::Handle<ABTestingManager> _abTestingManager;
     Engine::Handle<AdsManager> _adsManager;
+    Engine::Handle<AnalyticsManager> _analyticsManager;
+    Engine::Handle<FBManager> _fbManager;
+    Engine::Handle<MmpManager> _mmpManager;
+    Engine::Handle<RequestManager> _requestManager;
 };
 
 } // namespace Korvel::Tessel

@@ -1,0 +1,12 @@
+#include "engine/sdk/RecordingSdks.h"
+
+namespace Engine {
+
+void RecordingSdks::Install() {
+    _installed.Restore();
+    _installed.Set<TokenAttributionSdk>(&tokenAttribution);
+    _installed.Set<KeyAttributionSdk>(&keyAttribution);
+    _installed.Set<SocialSdk>(&social);
+}
+
+} // namespace Engine
