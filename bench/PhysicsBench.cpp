@@ -1,6 +1,11 @@
 // A course-like world (a ground, resting boxes, a few kinematic movers) stepped through the engine's physics and,
-// side by side, the same world stepped by bare Bullet. Prints both step times, their ratio, and the allocations
-// per step in steady state (counted by replacing operator new and Bullet's allocator).
+// side by side, the same world stepped by bare Bullet: once with the contact reporting a game needs (beginnings and
+// ends of touching pairs, which the wrapper must always do), once with none. Prints the step times, the wrapper's
+// ratio to each baseline, and the allocations per step in steady state (counted by replacing operator new and
+// Bullet's allocator).
+//
+// The three are stepped in alternating bursts inside one benchmark and timed by the thread's processor time, so that
+// on a shared machine neither a change of load nor time spent waiting for a processor falls on one side only.
 
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,17 +13,17 @@
 #include "engine/physics/RigidBody.h"
 #include "tests/support/AllocationCounter.h"
 
-#include <atomic>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
-#include <new>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,10 +34,6 @@ void* BulletAllocate(size_t size) {
 void BulletFree(void* p) {
     std::free(p);
 }
-
-} // namespace
-
-namespace {
 
 constexpr float STEP = Engine::Time::FIXED_STEP;
 constexpr int WARM_UP_STEPS = 200; // resting boxes fall asleep after 2 s
@@ -98,10 +99,81 @@ private:
     std::vector<Engine::SceneObject*> _movers;
 };
 
+// How a game on bare Bullet hears of contacts beginning and ending. After each step every manifold with points
+// and an awake side marks its pair of objects as touching; a pair new to the table begins, with its points kept for
+// the message; a pair no longer marked while one of its sides is awake ends. Pairs asleep on both sides are left
+// as they are, so a resting world costs one pass over the manifolds and one over the pairs.
+class BareContacts {
+public:
+    void Gather(btDispatcher& dispatcher) {
+        ++_stamp;
+        _begun.clear();
+        _points.clear();
+        _ended.clear();
+        btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold& m = *manifolds[i];
+            const btCollisionObject* a = m.getBody0();
+            const btCollisionObject* b = m.getBody1();
+            if (m.getNumContacts() == 0 || (!a->isActive() && !b->isActive()))
+                continue;
+            const auto [at, isNew] = _index.try_emplace(Key(a, b), _pairs.size());
+            if (!isNew) {
+                _pairs[at->second].stamp = _stamp;
+                continue;
+            }
+            _pairs.push_back({a, b, _stamp});
+            _begun.push_back({a, b, static_cast<int>(_points.size()), m.getNumContacts()});
+            for (int j = 0; j < m.getNumContacts(); ++j)
+                _points.push_back(m.getContactPoint(j).getPositionWorldOnB());
+        }
+        for (size_t i = 0; i < _pairs.size();) {
+            Pair& p = _pairs[i];
+            if (p.stamp == _stamp || (!p.a->isActive() && !p.b->isActive())) {
+                ++i;
+                continue;
+            }
+            _ended.push_back({p.a, p.b, 0, 0});
+            _index.erase(Key(p.a, p.b));
+            p = _pairs.back();
+            _pairs.pop_back();
+            if (i < _pairs.size())
+                _index[Key(p.a, p.b)] = i;
+        }
+    }
+
+private:
+    struct Pair {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+        unsigned stamp;
+    };
+    struct Event {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+        int firstPoint;
+        int pointCount;
+    };
+    // The objects' indices in the world, which Bullet keeps in each object.
+    static unsigned long long Key(const btCollisionObject* a, const btCollisionObject* b) {
+        const auto i = static_cast<unsigned long long>(a->getWorldArrayIndex());
+        const auto j = static_cast<unsigned long long>(b->getWorldArrayIndex());
+        return i < j ? i << 32 | j : j << 32 | i;
+    }
+
+    std::vector<Pair> _pairs;
+    std::unordered_map<unsigned long long, size_t> _index; ///< pair key to its place in _pairs
+    std::vector<Event> _begun, _ended;
+    std::vector<btVector3> _points;
+    unsigned _stamp = 0;
+};
+
 class BareCourse {
 public:
-    explicit BareCourse(int boxes)
-        : _boxes(boxes), _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
+    BareCourse(int boxes, bool reportContacts)
+        : _boxes(boxes), _reportContacts(reportContacts), _dispatcher(&_configuration),
+          _world(&_dispatcher, &_broadphase, &_solver, &_configuration) {
         _world.setGravity(btVector3(0, -9.81f, 0));
         const float g = GroundSize(boxes);
         Add(std::make_unique<btBoxShape>(btVector3(g / 2, 0.5f, g / 2)), {0, -0.5f, 0}, 0);
@@ -125,6 +197,8 @@ public:
                 btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));
         }
         _world.stepSimulation(STEP, 0, STEP);
+        if (_reportContacts)
+            _contacts.Gather(_dispatcher);
     }
 
 private:
@@ -149,6 +223,7 @@ private:
     }
 
     int _boxes;
+    bool _reportContacts;
     int _step = 0;
     btDefaultCollisionConfiguration _configuration;
     btCollisionDispatcher _dispatcher;
@@ -158,42 +233,76 @@ private:
     std::vector<std::unique_ptr<btBoxShape>> _shapes;
     std::vector<std::unique_ptr<btRigidBody>> _bodies;
     std::vector<btRigidBody*> _movers;
+    BareContacts _contacts;
 };
 
-template <class Course> void StepCourse(benchmark::State& state) {
-    Course course(static_cast<int>(state.range(0)));
-    const long long before = TestSupport::Allocations();
-    for (auto _ : state)
-        course.Step();
-    state.counters["allocs/step"] =
-        static_cast<double>(TestSupport::Allocations() - before) / static_cast<double>(state.iterations());
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Keeps the console output and remembers each run for the ratio table (the median when repeated).
+// Processor time and allocations of one course's bursts.
+struct Tally {
+    double seconds = 0;
+    long long allocations = 0;
+
+    template <class Course> void Burst(Course& course, int steps) {
+        const long long allocationsBefore = TestSupport::Allocations();
+        const double start = ThreadSeconds();
+        for (int i = 0; i < steps; ++i)
+            course.Step();
+        seconds += ThreadSeconds() - start;
+        allocations += TestSupport::Allocations() - allocationsBefore;
+    }
+};
+
+// Each iteration steps every course by one burst of about a millisecond.
+void StepCourses(benchmark::State& state) {
+    const int boxes = static_cast<int>(state.range(0));
+    BareCourse bare(boxes, false);
+    BareCourse bareReporting(boxes, true);
+    WrapperCourse wrapper(boxes);
+    const int burst = std::max(1, 20000 / (boxes + 10));
+    Tally b, r, w;
+    for (auto _ : state) {
+        b.Burst(bare, burst);
+        r.Burst(bareReporting, burst);
+        w.Burst(wrapper, burst);
+    }
+    const double steps = static_cast<double>(state.iterations()) * burst;
+    state.counters["bare us"] = b.seconds * 1e6 / steps;
+    state.counters["reporting us"] = r.seconds * 1e6 / steps;
+    state.counters["wrapper us"] = w.seconds * 1e6 / steps;
+    state.counters["ratio"] = w.seconds / r.seconds;
+    state.counters["ratio to bare"] = w.seconds / b.seconds;
+    state.counters["wrapper allocs"] = static_cast<double>(w.allocations) / steps;
+    state.counters["bare allocs"] = static_cast<double>(b.allocations + r.allocations) / (2 * steps);
+}
+
+// Keeps the console output and remembers each size's counters for the ratio table (the medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    struct Result {
-        double microseconds = 0;
-        double allocations = 0;
-    };
-    std::map<std::string, Result> results;
-    std::set<std::string> medians;
+    std::map<std::string, std::map<std::string, double>> results;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.run_type != Run::RT_Iteration && !median)
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.function_name;
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
-            const std::string name = r.run_name.function_name;
-            if (!median && medians.count(name))
+            if (!median && _medians.count(name))
                 continue;
             if (median)
-                medians.insert(name);
-            const auto counter = r.counters.find("allocs/step");
-            results[name] = {r.GetAdjustedRealTime(), counter == r.counters.end() ? 0.0 : counter->second.value};
+                _medians[name] = true;
+            for (const auto& [counter, value] : run.counters)
+                results[name][counter] = value.value;
         }
     }
+
+private:
+    std::map<std::string, bool> _medians;
 };
 
 const int SIZES[] = {10, 100, 1000};
@@ -202,28 +311,26 @@ const int SIZES[] = {10, 100, 1000};
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
-    for (int boxes : SIZES) {
-        benchmark::RegisterBenchmark(("Bare/" + std::to_string(boxes)).c_str(), &StepCourse<BareCourse>)
+    for (int boxes : SIZES)
+        benchmark::RegisterBenchmark(("Course/" + std::to_string(boxes)).c_str(), &StepCourses)
             ->Arg(boxes)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("Wrapper/" + std::to_string(boxes)).c_str(), &StepCourse<WrapperCourse>)
-            ->Arg(boxes)
-            ->Unit(benchmark::kMicrosecond);
-    }
+            ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%8s %14s %14s %7s %14s %14s\n", "boxes", "wrapper us", "bare us", "ratio", "wrapper alloc",
-                "bare alloc");
+    std::printf(
+        "\nMicroseconds of processor time per step; the ratio is the wrapper's to bare Bullet reporting contacts.\n");
+    std::printf("%6s %11s %11s %11s %7s %13s %14s %11s\n", "boxes", "wrapper", "reporting", "bare", "ratio",
+                "ratio to bare", "wrapper alloc", "bare alloc");
     for (int boxes : SIZES) {
-        const auto w = reporter.results.find("Wrapper/" + std::to_string(boxes));
-        const auto b = reporter.results.find("Bare/" + std::to_string(boxes));
-        if (w == reporter.results.end() || b == reporter.results.end())
+        const auto found = reporter.results.find("Course/" + std::to_string(boxes));
+        if (found == reporter.results.end())
             continue;
-        std::printf("%8d %14.2f %14.2f %7.3f %14.3f %14.3f\n", boxes, w->second.microseconds, b->second.microseconds,
-                    w->second.microseconds / b->second.microseconds, w->second.allocations, b->second.allocations);
+        auto c = found->second;
+        std::printf("%6d %11.2f %11.2f %11.2f %7.3f %13.3f %14.3f %11.3f\n", boxes, c["wrapper us"], c["reporting us"],
+                    c["bare us"], c["ratio"], c["ratio to bare"], c["wrapper allocs"], c["bare allocs"]);
     }
     benchmark::Shutdown();
     return 0;

@@ -60,6 +60,12 @@ public:
     int64_t Steps() const { return _step; }
 
 private:
+    // The flags of kinematic bodies and of static solids, which are kinematic in Bullet so that they can follow
+    // their objects.
+    static constexpr int KINEMATIC_FLAGS = btCollisionObject::CF_KINEMATIC_OBJECT;
+    static constexpr int STATIC_OR_KINEMATIC =
+        btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+
     void ProcessChanges();
     void Detach(ColliderRecord& c);
     void Attach(ColliderRecord& c);
@@ -71,6 +77,10 @@ private:
     bool ColliderMoved(ColliderRecord& c, const SceneObject& owner, const HierarchyChain& chain);
     /// False when it found changes to rebuild first.
     bool ReadScene();
+    void ReadCollider(ColliderRecord& c);
+    void ReadBody(BodyScan& scan);
+    /// Notes a body that may be awake as the step begins.
+    void NoteAwake(BodyScan& scan);
     void ApplyDrag(float seconds);
     void RebuildScans();
     void Remember(BodyRecord& body, const Pose& pose);

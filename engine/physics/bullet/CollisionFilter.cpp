@@ -98,8 +98,16 @@ bool CollisionFilter::Allows(const ColliderRecord& a, const ColliderRecord& b) c
 }
 
 bool CollisionFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
-    const Side a = SideOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
-    const Side b = SideOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    // Two solids of which neither is dynamic never meet, whatever their records say; a mover sweeping over the
+    // ground asks this of the same pair every step.
+    constexpr int FIXED = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+    const auto* objectA = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    const int flagsA = objectA->getCollisionFlags(), flagsB = objectB->getCollisionFlags();
+    if ((flagsA & FIXED) && (flagsB & FIXED) && !((flagsA | flagsB) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return false;
+    const Side a = SideOf(objectA);
+    const Side b = SideOf(objectB);
     if (!a.valid || !b.valid)
         return false;
     if (a.single && b.single)

@@ -18,7 +18,7 @@ public:
     bool LayersCollide(int a, int b) const { return (_layers[static_cast<size_t>(a)] >> b) & 1u; }
     /// Returns true when the switch changed.
     bool SetLayerCollision(int a, int b, bool collide);
-    bool IsIgnored(uint32_t a, uint32_t b) const { return _ignored.count(Key(a, b)) != 0; }
+    bool IsIgnored(uint32_t a, uint32_t b) const { return !_ignored.empty() && _ignored.count(Key(a, b)) != 0; }
     /// Returns true when the set changed.
     bool SetIgnored(uint32_t a, uint32_t b, bool ignore);
     /// Drops every ignored pair naming `id` (a collider that is gone).

@@ -57,9 +57,11 @@ Vec3 ContactTracker::VelocityOf(const ColliderRecord& c) const {
 void ContactTracker::Gather(btDispatcher& dispatcher, int64_t step) {
     ++_stamp;
     _step = step;
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
+    // Fetched once: the dispatcher is only known by its interface here, and the array does not change meanwhile.
+    btPersistentManifold* const* manifolds = dispatcher.getInternalManifoldPointer();
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifoldCount; ++i) {
+        const btPersistentManifold& m = *manifolds[i];
         const int count = m.getNumContacts();
         if (count == 0)
             continue;

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/bullet/HierarchyChain.h"
 
+#include <bit>
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,25 @@ struct BodyRecord;
 
 /// What a Bullet collision object stands for; kept in its user index, its record in its user pointer.
 enum class ObjectKind : int { None = 0, Body = 1, StaticSolid = 2, Zone = 3 };
+
+/// What the world reads off a top-level object each step: its local transform and its layer.
+struct ObjectState {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    int layer = -1; ///< -1 until first read, so that the first comparison fails
+
+    /// Bit for bit: equal states make every comparison of their parts come out equal.
+    bool SameBits(const ObjectState& o) const {
+        // All the differences folded into one word, in registers: a byte comparison through memory stalls on the
+        // stores that made the state.
+        const auto d = [](float a, float b) { return std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b); };
+        return (d(position.x, o.position.x) | d(position.y, o.position.y) | d(position.z, o.position.z) |
+                d(rotation.x, o.rotation.x) | d(rotation.y, o.rotation.y) | d(rotation.z, o.rotation.z) |
+                d(rotation.w, o.rotation.w) | d(scale.x, o.scale.x) | d(scale.y, o.scale.y) | d(scale.z, o.scale.z) |
+                static_cast<uint32_t>(layer ^ o.layer)) == 0;
+    }
+};
 
 /// One collider in the world. Static solids and zones have a Bullet object of their own; the solids of a body are
 /// its shape, or children of its compound.
@@ -44,6 +64,7 @@ struct ColliderRecord {
     int64_t movedAt = -1; ///< step in which a static solid last moved
     bool removed = false;
     bool touched = false; ///< rebuilt in this pass; its pairs are filtered again
+    ObjectState seen;     ///< top-level loose colliders: the object as last read, with nothing found to rebuild
 
     btCollisionObject* BulletObject() const;
     bool IsDynamicSolid() const;
@@ -74,21 +95,22 @@ struct BodyRecord {
     bool removed = false;
 };
 
-/// What the world reads of every body every step, packed densely: a resting world streams through these and
+/// What the world reads of every body every step, one cache line each: a resting world streams through these and
 /// the objects' transforms, and visits a body's record only when something happened to it.
-struct BodyScan {
+struct alignas(64) BodyScan {
     SceneObject* owner = nullptr;
     BodyRecord* record = nullptr;
-    Vec3 position; ///< the record's last placement
-    Quat rotation;
-    Vec3 directScale; ///< built scale and layer of the body's direct solid
-    int directLayer = 0;
-    bool hasDirect = false;
-    bool shallow = false; ///< a top-level object: its placement is its local transform
-    bool kinematic = false;
-    bool compound = false;
-    bool awake = false; ///< may be awake: every waking sets it, the end of a step corrects it
+    /// Position and rotation: the record's last placement. Scale and layer: those the body's direct solid was built
+    /// with, or the object's as last read when it has none or they were found equal.
+    ObjectState seen;
+    // One byte of flags, so that the scan keeps to its cache line.
+    bool shallow : 1 = false; ///< a top-level object: its placement is its local transform
+    bool kinematic : 1 = false;
+    bool compound : 1 = false;
+    bool awake : 1 = false;  ///< may be awake: every waking sets it, the end of a step corrects it
+    bool moving : 1 = false; ///< a kinematic body that moved in the last step read
 };
+static_assert(sizeof(BodyScan) == 64, "a body's scan fills one cache line");
 
 inline btVector3 ToBullet(Vec3 v) {
     return {v.x, v.y, v.z};
