@@ -1,16 +1,11 @@
-#include "engine/anim/AnimationTypes.h"
+#include "support/TypesEnvironment.h"
 
-#include <gtest/gtest.h>
+#include "engine/anim/AnimationTypes.h"
 
 namespace {
 
-// Registered once for the whole program: some tests here use no fixture, and they load clips and graphs through their
-// loaders.
-class TypesEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override { Engine::RegisterAnimationTypes(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const ENVIRONMENT = ::testing::AddGlobalTestEnvironment(new TypesEnvironment);
+// Some tests here use no fixture, and they load clips and graphs through their loaders.
+[[maybe_unused]] ::testing::Environment* const TYPES =
+    TestSupport::RegisterTypesForAllTests(&Engine::RegisterAnimationTypes);
 
 } // namespace

@@ -1,16 +1,11 @@
-#include "engine/platform/PlatformTypes.h"
+#include "support/TypesEnvironment.h"
 
-#include <gtest/gtest.h>
+#include "engine/platform/PlatformTypes.h"
 
 namespace {
 
-// Registered once for the whole program: some tests here use no fixture, and they read resources through the platform's
-// loaders.
-class TypesEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override { Engine::RegisterPlatformTypes(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const ENVIRONMENT = ::testing::AddGlobalTestEnvironment(new TypesEnvironment);
+// Some tests here use no fixture, and they read resources through the platform's loaders.
+[[maybe_unused]] ::testing::Environment* const TYPES =
+    TestSupport::RegisterTypesForAllTests(&Engine::RegisterPlatformTypes);
 
 } // namespace
