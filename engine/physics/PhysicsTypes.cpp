@@ -5,6 +5,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConvexMeshCollider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -12,7 +13,8 @@ namespace Engine {
 
 void RegisterPhysicsTypes() {
     RegisterCoreTypes();
-    RegisterTypes<BoxCollider, CapsuleCollider, Collider, ConvexMeshCollider, RigidBody, SphereCollider>();
+    RegisterTypes<BoxCollider, CapsuleCollider, Collider, ConeJoint, ConvexMeshCollider, HingeJoint, Joint, RigidBody,
+                  SphereCollider>();
 }
 
 } // namespace Engine

@@ -17,7 +17,7 @@ class RigidBody;
 struct ContactEvent;
 struct ContactPoint;
 
-/// The physics of one scene (scene.System<PhysicsWorld>(), made on first use by any body or collider). The scene
+/// The physics of one scene (scene.System<PhysicsWorld>(), made on first use by any body, collider or joint). The scene
 /// lives for the whole game, so its switches (layer pairs, ignored pairs) are game-wide.
 ///
 /// Each physics step (Simulate, 0.02 s of game time, after the physics-step hooks): bodies and colliders that
@@ -77,6 +77,7 @@ public:
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class RigidBody;
 
     BulletWorld& Internal() { return *_impl; }

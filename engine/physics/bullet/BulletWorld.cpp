@@ -23,7 +23,10 @@ BulletWorld::BulletWorld()
 }
 
 BulletWorld::~BulletWorld() {
-    // Bullet objects leave the world before their shapes and the world go.
+    // Bullet objects leave the world before their shapes and the world go; constraints before their bodies.
+    for (auto& j : _joints)
+        DropConstraint(*j);
+    _joints.clear();
     for (auto& b : _bodies)
         if (b->inWorld)
             _world->removeRigidBody(b->rigid.get());

@@ -11,6 +11,7 @@
 namespace Engine {
 
 class Collider;
+class Joint;
 class RigidBody;
 class SceneObject;
 
@@ -36,6 +37,11 @@ public:
     void BodyKindChanged(RigidBody& body);
     /// Mass, inertia, gravity and constraints, at once (they need no rebuild).
     void ApplySettings(BodyRecord& body);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void JointChanged(Joint& joint);
+    /// True while the joint's constraint is in the Bullet world.
+    static bool JointHolds(const JointRecord& joint) { return joint.inWorld; }
     /// Every waking of a body from outside a step goes through here, so that the next step reads it.
     void MarkAwake(BodyRecord& body);
 
@@ -70,6 +76,13 @@ private:
     void Detach(ColliderRecord& c);
     void Attach(ColliderRecord& c);
     void Rebuild(BodyRecord& b);
+    /// Drops the constraints of joints that left or changed, and of bodies that left, before those bodies go.
+    void ReleaseJoints();
+    /// Makes, keeps or drops each joint's constraint once the bodies are rebuilt.
+    void UpdateJoints();
+    void UpdateJoint(JointRecord& j);
+    void MakeConstraint(JointRecord& j, BodyRecord& own, BodyRecord& connected);
+    void DropConstraint(JointRecord& j);
     BodyRecord* FindBody(const SceneObject& from) const;
     Pose ColliderPose(const ColliderRecord& c) const;
     Pose PlacementInBody(const ColliderRecord& c, const Pose& bodyPose) const;
@@ -97,6 +110,7 @@ private:
 
     std::vector<std::unique_ptr<ColliderRecord>> _colliders;
     std::vector<std::unique_ptr<BodyRecord>> _bodies;
+    std::vector<std::unique_ptr<JointRecord>> _joints;
     std::vector<BodyScan> _scans;                 ///< one per body, in _bodies order
     std::vector<ColliderRecord*> _loose;          ///< colliders that are not the whole shape of a body: read one by one
     std::vector<BodyRecord*> _awakeBefore;        ///< dynamic bodies awake as the step began

@@ -31,6 +31,7 @@ void BulletWorld::ProcessChanges() {
         return;
     _changed = false;
 
+    ReleaseJoints();
     // Bodies that left go first, so that their colliders can find their new owners.
     for (auto& b : _bodies) {
         if (!b->removed)
@@ -66,6 +67,7 @@ void BulletWorld::ProcessChanges() {
     for (auto& b : _bodies)
         if (!b->removed && b->dirty)
             Rebuild(*b);
+    UpdateJoints();
 
     // Pairs that rebuilt colliders can no longer make end without a message (see PhysicsWorld).
     _contacts.Refresh([this](const ColliderRecord& a, const ColliderRecord& b) {

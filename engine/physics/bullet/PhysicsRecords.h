@@ -15,6 +15,7 @@ namespace Engine {
 
 class Collider;
 class CollisionFilter;
+class Joint;
 class RigidBody;
 class SceneObject;
 struct BodyRecord;
@@ -93,6 +94,22 @@ struct BodyRecord {
     bool built = false;
     bool dirty = true;
     bool removed = false;
+};
+
+/// One joint in the world, and the Bullet constraint it made, if any.
+struct JointRecord {
+    Joint* joint = nullptr;    ///< nullptr once the joint has left the world
+    BodyRecord* own = nullptr; ///< the bodies the constraint joins; nullptr while there is none
+    BodyRecord* connected = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btTransform rest;     ///< the own body's placement in the connected one's when first joined
+    uint32_t restOwn = 0; ///< the ids of the bodies `rest` was taken from; 0 before
+    uint32_t restConnected = 0;
+    bool inWorld = false; ///< the constraint is in the Bullet world: it holds
+    bool dirty = true;    ///< values changed: the constraint is made again
+    bool removed = false;
+    bool reported = false; ///< its error was logged; quiet until its values change
+    bool joined = false;   ///< it once joined two bodies, so that losing one of them is no content error
 };
 
 /// What the world reads of every body every step, one cache line each: a resting world streams through these and
