@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/BenchContext.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -35,14 +36,7 @@ namespace {
 constexpr int WIDTH = 576, HEIGHT = 1248;
 
 OffscreenContext* Context() {
-    static std::unique_ptr<OffscreenContext> context = [] {
-        std::string error;
-        auto c = OffscreenContext::Create(WIDTH, HEIGHT, error);
-        if (!c)
-            std::fprintf(stderr, "%s\n", error.c_str());
-        return c;
-    }();
-    return context.get();
+    return TestSupport::BenchContext(WIDTH, HEIGHT);
 }
 
 std::shared_ptr<Material> Lit(Color c) {

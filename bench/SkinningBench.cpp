@@ -17,6 +17,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "tests/support/BenchContext.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -37,14 +38,7 @@ constexpr int CHARACTERS = 17;
 constexpr double FRAME = 1.0 / 60;
 
 OffscreenContext* Context() {
-    static std::unique_ptr<OffscreenContext> context = [] {
-        std::string error;
-        auto c = OffscreenContext::Create(WIDTH, HEIGHT, error);
-        if (!c)
-            std::fprintf(stderr, "%s\n", error.c_str());
-        return c;
-    }();
-    return context.get();
+    return TestSupport::BenchContext(WIDTH, HEIGHT);
 }
 
 // The skeleton in its bind pose: each bone relative to its parent (an earlier bone), and the radius of the limb
