@@ -65,11 +65,23 @@ void RequestManager::Send(Engine::HttpRequest request, OnComplete action) {
         _requests.push_back({id, uri, std::move(action)});
 }
 
+bool RequestManager::RefuseUnaddressed(const std::string& uri, const OnComplete& action) {
+    if (Engine::IsHttpAddress(uri))
+        return false;
+    // A build without a web-service address still sends its quit-time session: one line says why nothing left,
+    // instead of a request line for an address that is only a path. A caller with a callback hears it from there.
+    if (!action)
+        Engine::Log::Warning("[REQUEST] not sent, no http or https address: " + uri);
+    return true;
+}
+
 void RequestManager::SendGet(const std::string& uri, OnComplete action) {
     Engine::HttpRequest request;
     request.url = uri;
+    const bool refused = RefuseUnaddressed(uri, action);
     Send(std::move(request), std::move(action));
-    Engine::Log::Info("[REQUEST][GET] " + uri);
+    if (!refused)
+        Engine::Log::Info("[REQUEST][GET] " + uri);
 }
 
 void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
@@ -78,8 +90,10 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
     request.url = uri;
     request.body = data;
     request.contentType = "application/json";
+    const bool refused = RefuseUnaddressed(uri, action);
     Send(std::move(request), std::move(action));
-    Engine::Log::Info("[REQUEST][POST] " + uri + " = " + data);
+    if (!refused)
+        Engine::Log::Info("[REQUEST][POST] " + uri + " = " + data);
 }
 
 void RequestManager::OnFirstRun() {

@@ -62,6 +62,9 @@ protected:
 
 private:
     void Send(Engine::HttpRequest request, OnComplete action);
+    /// True when `uri` is not an http or https address (no web-service address set): logged once here when
+    /// nobody waits for the reply; the request still goes to the client, which refuses it.
+    static bool RefuseUnaddressed(const std::string& uri, const OnComplete& action);
 
     struct Pending {
         Engine::HttpClient::RequestId id;

@@ -114,7 +114,20 @@ TEST_F(Requests, AnAddressThatIsNotHttpFailsThroughTheCallbackOnALaterFrame) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(got.has_value());
     EXPECT_EQ(log.Count("[ERROR] file:///etc/v6/x"), 1);
+    EXPECT_EQ(log.Count("[REQUEST][GET]"), 0) << "no request line for what is never sent";
     EXPECT_TRUE(http.sent.empty()) << "never handed to the transport";
+}
+
+TEST_F(Requests, WithoutAWebServiceAddressAPostWithNoCallbackLogsOneLineAndIsNotSent) {
+    RequestManager::URL_PROD = "";
+    RequestManager::URL_DEV = "";
+    AddHub();
+    requests->SendPost(requests->GetUrlEmpty("session"), "{}");
+    Frames(2);
+    EXPECT_EQ(log.Count("[REQUEST] not sent, no http or https address: 6/session"), 1);
+    EXPECT_EQ(log.Count("[REQUEST][POST]"), 0);
+    EXPECT_EQ(log.Count("[REQUEST]"), 1);
+    EXPECT_TRUE(http.sent.empty());
 }
 
 TEST_F(Requests, ACallbackNeverOutlivesTheClient) {
