@@ -10,6 +10,7 @@
 #include "game/flow/Map.h"
 #include "game/flow/Movable.h"
 #include "game/flow/ResourcesManager.h"
+#include "game/hero/AnimationEventPlayer.h"
 #include "game/hero/Cam.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuChest.h"
@@ -25,7 +26,7 @@ void RegisterGameTypes() {
     Engine::RegisterPhysicsTypes();
     Tessel::RegisterFrameworkTypes();
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
-                          MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam>();
+                          MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
     InstallGameRegistryScan();
 }
 

@@ -4,6 +4,7 @@ namespace Korvel {
 
 ENGINE_REGISTER(Player) {
     t.Field("slideValue", &Player::slideValue);
+    t.Field("touchSomething", &Player::touchSomething);
 }
 
 void Player::OnCreate() {
