@@ -148,9 +148,15 @@ private:
     }
 
     void Override(SceneObject& instance, const Json& o, const std::string& at) {
-        if (!o.is_object() || !o.contains("component") || !o["component"].is_string() || !o.contains("fields") ||
-            !o["fields"].is_object())
-            throw LoadFailure{at, "expected {\"path\": \"Child/Sub\", \"component\": TYPE, \"fields\": {...}}"};
+        const bool hasFields = o.is_object() && o.contains("fields");
+        const bool hasEnabled = o.is_object() && o.contains("enabled");
+        if (!o.is_object() || !o.contains("component") || !o["component"].is_string() || (!hasFields && !hasEnabled) ||
+            (hasFields && !o["fields"].is_object()))
+            throw LoadFailure{at, "expected {\"path\": \"Child/Sub\", \"component\": TYPE, \"fields\": {...}, "
+                                  "\"enabled\": BOOL} with fields, enabled or both"};
+        for (const auto& [key, value] : o.items())
+            if (key != "path" && key != "component" && key != "fields" && key != "enabled")
+                throw LoadFailure{JsonPointerMember(at, key), "unknown key '" + key + "'"};
         const std::string path = o.value("path", "");
         SceneObject* target = path.empty() ? &instance : instance.FindPath(path);
         if (!target)
@@ -168,7 +174,15 @@ private:
             }
         if (!component)
             throw LoadFailure{at + "/component", "'" + path + "' has no " + typeName};
-        _pending.push_back({component, &o["fields"], at + "/fields"});
+        if (hasEnabled) {
+            auto* behaviour = dynamic_cast<Behaviour*>(component);
+            if (!o["enabled"].is_boolean() || !behaviour)
+                throw LoadFailure{at + "/enabled",
+                                  behaviour ? "expected true or false" : "this component has no enabled flag"};
+            behaviour->SetEnabled(o["enabled"].get<bool>());
+        }
+        if (hasFields)
+            _pending.push_back({component, &o["fields"], at + "/fields"});
     }
 
     void ApplyObjectKeys(SceneObject& object, const Json& j, bool topLevel, const std::string& at) {

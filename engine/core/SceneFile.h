@@ -37,7 +37,7 @@ private:
 ///              "children": [OBJECT, ...]}
 ///   or an instance of another template, with the object keys above overriding its root's and
 ///             {"template": "Levels/Level1", "overrides": [{"path": "Child/Sub", "component": "Map",
-///              "fields": {...}}]}
+///              "enabled": false, "fields": {...}}]} (each override has fields, enabled or both)
 ///   References to objects and components of the same file are {"ref": id}; assets are resource paths
 ///   ("Skins/Skin0"). Every key but "name" is optional.
 /// Loading is all or nothing: on any error (unknown type or field, a value of the wrong kind, a dangling

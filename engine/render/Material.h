@@ -18,6 +18,8 @@ namespace Engine {
 ///   {"shader": "lit", "blend": "opaque", "doubleSided": false, "color": [r, g, b, a], "texture": "Textures/Wood",
 ///    "textureScale": [1, 1], "textureOffset": [0, 0], "colors": {"_TintColor": [r, g, b, a]},
 ///    "floats": {"_Rotation": 0}}
+/// The float "_VertexColors" says how much of a mesh's vertex colours the "lit" and "unlit" shaders take: 1 (the
+/// default) all of them, 0 none, so that the material's own colour alone covers a painted mesh.
 /// Every key is optional. Shaders: "lit" (ambient plus the directional light), "unlit", "sky" (drawn behind
 /// everything: colour × "_TintColor" × "_Exposure" × the texture read as a panorama, turned by "_Rotation"
 /// degrees about the vertical), "particle" (unlit, for particle systems). Blends: "opaque", "alpha", "additive".
@@ -25,6 +27,8 @@ class Material : public Asset {
 public:
     static constexpr const char* KIND = "material";
     const char* Kind() const override { return KIND; }
+    /// The float property that scales how much of the vertex colours a mesh shader takes (see above).
+    static constexpr const char* VERTEX_COLORS = "_VertexColors";
 
     enum class Shader { Lit, Unlit, Sky, Particle };
     enum class Blend { Opaque, Alpha, Additive };

@@ -447,6 +447,7 @@ void SceneRenderer::DrawMeshes(Frame& frame, const std::vector<uint32_t>& order,
             glUniform4f(program.Uniform("uTextureST"), m.textureScale.x, m.textureScale.y, m.textureOffset.x,
                         m.textureOffset.y);
             glUniform1i(program.Uniform("uLit"), m.shader == Material::Shader::Lit ? 1 : 0);
+            glUniform1f(program.Uniform("uVertexColors"), m.GetFloat(Material::VERTEX_COLORS, 1));
             // Additive light fades to nothing in fog rather than to the fog's colour.
             const Color fog = m.blend == Material::Blend::Additive ? Color::Clear() : _settings.fogColor;
             glUniform4f(program.Uniform("uFogColor"), fog.r, fog.g, fog.b, fog.a);

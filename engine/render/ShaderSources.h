@@ -82,6 +82,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
+uniform float uVertexColors;
 uniform int uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -91,7 +92,7 @@ uniform vec4 uFogColor;
 uniform vec3 uFog;
 out vec4 oColor;
 void main() {
-    vec4 albedo = uColor * vColor * texture(uTexture, vUv);
+    vec4 albedo = uColor * mix(vec4(1.0), vColor, uVertexColors) * texture(uTexture, vUv);
     vec3 c = albedo.rgb;
     if (uLit != 0) {
         vec3 n = normalize(vNormal);

@@ -86,6 +86,7 @@ TEST_F(SceneFiles, LoadsObjectsReferencesTemplatesAndOverrides) {
     SceneObject* mover = course->FindChild("Mover");
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->GetComponent<Quiet>()->speed, 9) << "override applied";
+    EXPECT_FALSE(mover->GetComponent<Quiet>()->Enabled()) << "an override may switch a behaviour off";
     EXPECT_EQ(mover->LocalScale(), (Engine::Vec3{2, 2, 2}));
     EXPECT_EQ(course->GetComponent<EarlyProbe>()->target.Get(), mover) << "references inside the template remap";
     EXPECT_EQ(scene.Find("Hub")->GetComponent<Quiet>()->speed, 3);

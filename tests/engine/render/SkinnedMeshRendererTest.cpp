@@ -102,6 +102,13 @@ TEST_F(SkinnedMeshDrawing, VertexColoursTintTheMaterialThatTheGameSwaps) {
     Draw();
     EXPECT_TRUE(Near(At(camera, {0, 1.5f, 0}), Color(1, 0.4f, 0)));
     EXPECT_TRUE(Near(At(camera, {0, 0.5f, 0}), Color(1, 0.4f, 0)));
+
+    // A fire skin covers the painted colours: with "_VertexColors" at 0 only the material's colour is left.
+    auto fire = MakeMaterial(Color(1, 0.8f, 0));
+    fire->SetFloat(Material::VERTEX_COLORS, 0);
+    bar.renderer->SetMaterial(fire);
+    Draw();
+    EXPECT_TRUE(Near(At(camera, {0, 1.5f, 0}), Color(1, 0.8f, 0)));
 }
 
 // In the bind pose every palette matrix is the identity, so the skinned shader must give the static mesh
