@@ -9,6 +9,7 @@
 #include "engine/platform/TextAsset.h"
 #include "foundation/ZOBehaviour.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,12 +29,16 @@ class AResourcesManager : public ZOBehaviour {
 public:
     /// The item of type T at `path`, or nullptr when there is none.
     template <class T> T* Load(const std::string& path) { return Keep(LoadItem<T>(path)); }
-    /// The series path + 0, path + 1, ... from `startIndex` up to the first missing index.
-    template <class T> std::vector<T*> LoadIterator(const std::string& path, int startIndex) {
+    /// The series path + 0, path + 1, ... from `startIndex` up to the first missing index, or up to the first item
+    /// that `accept` (given the item and its resource path) refuses.
+    template <class T>
+    std::vector<T*> LoadIterator(const std::string& path, int startIndex,
+                                 const std::function<bool(const T&, const std::string& resource)>& accept = {}) {
         std::vector<T*> items;
         for (int i = startIndex;; ++i) {
-            T* item = Load<T>(path + std::to_string(i));
-            if (!item)
+            const std::string resource = path + std::to_string(i);
+            T* item = Load<T>(resource);
+            if (!item || (accept && !accept(*item, resource)))
                 break;
             items.push_back(item);
         }

@@ -76,6 +76,24 @@ bool AnimationController::HasParameter(std::string_view name, Kind kind) const {
     return i >= 0 && _graph->parameters[static_cast<size_t>(i)].kind == kind;
 }
 
+bool AnimationController::CheckClipTargets(std::string& error) const {
+    if (!graph)
+        return true;
+    for (const ControllerGraph::State& state : graph->states) {
+        if (!state.clip)
+            continue;
+        const std::vector<AnimationClip::Curve>& curves = state.clip->curves;
+        for (size_t k = 0; k < curves.size(); ++k) {
+            if (curves[k].path.empty() || Owner()->FindPath(curves[k].path))
+                continue;
+            error = state.clip->Path() + ".json: /curves/" + std::to_string(k) + "/path: no object '" + curves[k].path +
+                    "' under '" + Owner()->Name() + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
 void AnimationController::SetBool(std::string_view name, bool value) {
     if (const int i = Parameter(name, Kind::Bool); i >= 0)
         _values[static_cast<size_t>(i)].flag = value;

@@ -52,6 +52,10 @@ public:
     bool GetTrigger(std::string_view name) const;
     /// Whether the graph has a parameter `name` of `kind`; never warns.
     bool HasParameter(std::string_view name, ControllerGraph::ParameterKind kind) const;
+    /// Checks, without logging, that every curve of every clip of the graph animates an object under this
+    /// controller's object; false with `error` reading "CLIPFILE: /curves/K/path: no object 'PATH' under
+    /// 'OBJECT'" for the first one that does not. True with no graph.
+    bool CheckClipTargets(std::string& error) const;
 
     /// The state playing at full weight, or the one being faded to; empty before the graph is known.
     std::string_view CurrentState() const;

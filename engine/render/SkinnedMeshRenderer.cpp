@@ -63,6 +63,20 @@ void SkinnedMeshRenderer::Bind() {
     _bound = true;
 }
 
+bool SkinnedMeshRenderer::CheckBones(std::string& error) const {
+    if (!mesh)
+        return true;
+    SceneObject& root = rootBone ? *rootBone : *Owner();
+    for (size_t k = 0; k < mesh->bones.size(); ++k) {
+        if ((k < bones.size() && bones[k]) || FindNamed(root, mesh->bones[k].name))
+            continue;
+        error = mesh->Path() + ".json: /bones/" + std::to_string(k) + "/name: no bone '" + mesh->bones[k].name +
+                "' under '" + PathOf(&root) + "'";
+        return false;
+    }
+    return true;
+}
+
 bool SkinnedMeshRenderer::BindingChanged() const {
     const uint64_t id = mesh ? mesh->Id() : 0;
     return id != _boundMeshId || (mesh && mesh->revision != _boundRevision) || !(rootBone == _boundRoot) ||

@@ -29,6 +29,10 @@ public:
     /// Binds the bones now. Needed only after a change the renderer cannot see, such as a bone object added
     /// or renamed under `rootBone` after the renderer was bound.
     void Bind();
+    /// Checks, without binding or logging, that every bone of the mesh is an object under `rootBone` (or the
+    /// renderer's object); false with `error` reading "MESHFILE: /bones/K/name: no bone 'NAME' under 'PATH'" for
+    /// the first one missing. True with no mesh.
+    bool CheckBones(std::string& error) const;
     /// True when every bone of the mesh has its object (and so the renderer draws).
     bool IsBound() const { return _bound; }
     /// The object bound to mesh bone `index`, or nullptr.

@@ -15,6 +15,10 @@ public:
     Engine::AssetRef<Engine::Sprite> sprite; ///< portrait for the win screen, the shop and the chest room
     std::string label;                       ///< identity, used in the stored unlock key
     int cost = 0;                            ///< price in coins
+
+    /// Whether the skin can be worn: every skinned mesh finds its bones and every clip of every controller finds
+    /// the objects it animates, in the template itself. False with `error` naming the file and JSON location.
+    bool CheckSkin(std::string& error) const;
 };
 
 } // namespace Korvel

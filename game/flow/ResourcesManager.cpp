@@ -14,7 +14,14 @@ ENGINE_REGISTER(ResourcesManager) {
 void ResourcesManager::OnCreate() {
     AResourcesManager::OnCreate();
     _maps = maps3Upgrade;
-    characters = LoadIterator<Character>("Skins/Skin", 0);
+    // A skin that cannot be drawn or animated ends the series here rather than at the shop's window.
+    characters = LoadIterator<Character>("Skins/Skin", 0, [](const Character& c, const std::string& resource) {
+        std::string error;
+        if (c.CheckSkin(error))
+            return true;
+        Engine::Log::Error(resource + ".json: the skin is refused: " + error);
+        return false;
+    });
 }
 
 Engine::TemplateAsset* ResourcesManager::GetMap() {

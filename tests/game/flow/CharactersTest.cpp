@@ -7,8 +7,11 @@
 #include "game/flow/ResourcesManager.h"
 #include "support/GameFixture.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Korvel;
@@ -92,10 +95,10 @@ TEST_F(Characters, EverySkinHasTheRigItsRagdollStandingAndTheSharedGraph) {
         ASSERT_TRUE(anim->graph);
         EXPECT_EQ(anim->graph->Path(), characters[0]->Owner()->GetComponent<AnimationController>()->graph->Path());
         const std::pair<const char*, Kind> parameters[] = {
-            {"Start", Kind::Trigger},  {"Deltaplane", Kind::Bool}, {"Swim", Kind::Bool},   {"Invincible", Kind::Bool},
-            {"Roller", Kind::Bool},    {"Riffle", Kind::Bool},     {"Run", Kind::Float},   {"Fall", Kind::Float},
-            {"Collision", Kind::Bool}, {"hit", Kind::Trigger},     {"Victory", Kind::Trigger},
-            {"Fail", Kind::Trigger}};
+            {"Start", Kind::Trigger},   {"Deltaplane", Kind::Bool}, {"Swim", Kind::Bool},
+            {"Invincible", Kind::Bool}, {"Roller", Kind::Bool},     {"Riffle", Kind::Bool},
+            {"Run", Kind::Float},       {"Fall", Kind::Float},      {"Collision", Kind::Bool},
+            {"hit", Kind::Trigger},     {"Victory", Kind::Trigger}, {"Fail", Kind::Trigger}};
         for (const auto& [name, kind] : parameters)
             EXPECT_TRUE(anim->HasParameter(name, kind)) << name;
         scene.Destroy(skin);
@@ -201,11 +204,19 @@ TEST_F(Characters, AHitEndsBackInTheRunAfterItsRunAgainEvent) {
     EXPECT_EQ(log.Count("answers the event 'RunAgain'"), 1) << "the clip calls RunAgain (no holder in this test)";
 }
 
-/// A content root with the real characters and, after a good skin, skins that are broken in the ways content
-/// breaks: a mesh naming a bone the rig lacks, a clip naming a bone the rig lacks, a mesh that does not load.
-class BrokenCharacters : public Characters {
+/// One way content breaks a skin: what is changed in a copy of the real files, and the error that names it.
+struct SkinFault {
+    const char* what;
+    void (*spoil)(const std::function<Engine::Json(const std::string&)>& read,
+                  const std::function<void(const std::string&, const Engine::Json&)>& write, Engine::Json& skin);
+    const char* error;
+};
+
+/// A content root with the real characters and three skins: a good one, one broken as the parameter says, and a
+/// good one after it, which the catalogue must not reach.
+class BrokenCharacters : public Characters, public ::testing::WithParamInterface<SkinFault> {
 public:
-    BrokenCharacters() : Characters(Make()) {}
+    BrokenCharacters() : Characters(Make(GetParam())) {}
     ~BrokenCharacters() override { std::filesystem::remove_all(Root()); }
 
     static std::filesystem::path Root() {
@@ -221,56 +232,104 @@ private:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << doc.dump();
     }
-    static std::string Make() {
+    static std::string Make(const SkinFault& fault) {
         namespace fs = std::filesystem;
         const fs::path root = Root(), real = CONTENT;
         fs::remove_all(root);
-        for (const char* folder : {"Characters", "Sprites/Portraits", "Materials"}) {
+        for (const char* folder : {"Characters", "Sprites/Portraits", "Materials", "Hero"}) {
             fs::create_directories(root / folder);
             fs::copy(real / folder, root / folder, fs::copy_options::recursive);
         }
         const Engine::Json good = Read(real / "Skins/Skin0.json");
         Write(root / "Skins/Skin0.json", good);
-
-        Engine::Json mesh = Read(real / "Characters/Meshes/Runner.json");
-        mesh["bones"][4]["name"] = "mixamorig:Tail";
-        Write(root / "Characters/Meshes/Tailed.json", mesh);
-        Engine::Json tailed = good;
-        tailed["object"]["components"][2]["fields"]["mesh"] = "Characters/Meshes/Tailed";
-        Write(root / "Skins/Skin1.json", tailed);
-
-        Engine::Json clip = Read(real / "Characters/Clips/Idle.json");
-        clip.erase("name");
-        clip["curves"][2]["path"] = "Rig/mixamorig:Hips/mixamorig:Tail";
-        Write(root / "Characters/Clips/TailWag.json", clip);
-        Engine::Json graph = Read(real / "Characters/Graphs/Hero.json");
-        graph["states"][0]["clip"] = "Characters/Clips/TailWag";
-        Write(root / "Characters/Graphs/TailWag.json", graph);
-        Engine::Json wagging = good;
-        wagging["object"]["components"][1]["fields"]["graph"] = "Characters/Graphs/TailWag";
-        Write(root / "Skins/Skin2.json", wagging);
-
-        mesh["boneIndices"][7] = 99;
-        Write(root / "Characters/Meshes/Bad.json", mesh);
-        Engine::Json bad = good;
-        bad["object"]["components"][2]["fields"]["mesh"] = "Characters/Meshes/Bad";
-        Write(root / "Skins/Skin3.json", bad);
-        Write(root / "Skins/Skin4.json", good);
+        Engine::Json broken = good;
+        broken["object"]["name"] = "Skin1";
+        fault.spoil(
+            [&](const std::string& resource) { return Read(real / (resource + ".json")); },
+            [&](const std::string& resource, const Engine::Json& doc) { Write(root / (resource + ".json"), doc); },
+            broken);
+        Write(root / "Skins/Skin1.json", broken);
+        Write(root / "Skins/Skin2.json", good);
         return root.string();
     }
 };
 
-TEST_F(BrokenCharacters, AreReportedByFileAndTheSkinsBeforeThemStillLoad) {
-    const auto& characters = Catalogue()->characters;
-    ASSERT_EQ(characters.size(), 3u) << "the skin whose mesh does not load ends the series";
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "Characters/Meshes/Bad.json: /boneIndices/7"), 1);
-
-    Wear(*characters[1]);
-    Wear(*characters[2]);
-    Frames(2);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "no bone 'mixamorig:Tail' of mesh 'Characters/Meshes/Tailed'"), 1);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, "clip 'TailWag' animates 'Rig/mixamorig:Hips/mixamorig:Tail'"),
-              1);
+Engine::Json& Component(Engine::Json& skin, const char* type) {
+    for (Engine::Json& c : skin["object"]["components"])
+        if (c["type"] == type)
+            return c;
+    throw std::runtime_error(std::string("the skin has no ") + type);
 }
+
+const SkinFault SKIN_FAULTS[] = {
+    {"a mesh naming a bone the rig lacks",
+     [](auto read, auto write, Engine::Json& skin) {
+         Engine::Json mesh = read("Characters/Meshes/Runner");
+         mesh["bones"][4]["name"] = "mixamorig:Tail";
+         write("Characters/Meshes/Tailed", mesh);
+         Component(skin, "SkinnedMeshRenderer")["fields"]["mesh"] = "Characters/Meshes/Tailed";
+     },
+     "Skins/Skin1.json: the skin is refused: Characters/Meshes/Tailed.json: /bones/4/name: no bone "
+     "'mixamorig:Tail' under 'Skin1'"},
+    {"a clip animating a bone the rig lacks",
+     [](auto read, auto write, Engine::Json& skin) {
+         Engine::Json clip = read("Characters/Clips/Idle");
+         clip["curves"][2]["path"] = "Rig/mixamorig:Hips/mixamorig:Tail";
+         write("Characters/Clips/TailWag", clip);
+         Engine::Json graph = read("Characters/Graphs/Hero");
+         graph["states"][0]["clip"] = "Characters/Clips/TailWag";
+         write("Characters/Graphs/TailWag", graph);
+         Component(skin, "AnimationController")["fields"]["graph"] = "Characters/Graphs/TailWag";
+     },
+     "Skins/Skin1.json: the skin is refused: Characters/Clips/TailWag.json: /curves/2/path: no object "
+     "'Rig/mixamorig:Hips/mixamorig:Tail' under 'Skin1'"},
+    {"a bone index out of range",
+     [](auto read, auto write, Engine::Json& skin) {
+         Engine::Json mesh = read("Characters/Meshes/Runner");
+         mesh["boneIndices"][7] = 99;
+         write("Characters/Meshes/Bad", mesh);
+         Component(skin, "SkinnedMeshRenderer")["fields"]["mesh"] = "Characters/Meshes/Bad";
+     },
+     "Characters/Meshes/Bad.json: /boneIndices/7"},
+    {"weights that do not sum to one",
+     [](auto read, auto write, Engine::Json& skin) {
+         Engine::Json mesh = read("Characters/Meshes/Runner");
+         for (int k = 0; k < 4; ++k)
+             mesh["boneWeights"][k] = mesh["boneWeights"][k].get<double>() * 2;
+         write("Characters/Meshes/Heavy", mesh);
+         Component(skin, "SkinnedMeshRenderer")["fields"]["mesh"] = "Characters/Meshes/Heavy";
+     },
+     "Characters/Meshes/Heavy.json: /boneWeights"},
+    {"a graph naming a parameter it does not have",
+     [](auto read, auto write, Engine::Json& skin) {
+         Engine::Json graph = read("Characters/Graphs/Hero");
+         graph["transitions"][0]["conditions"][0]["parameter"] = "Jump";
+         write("Characters/Graphs/Jumpy", graph);
+         Component(skin, "AnimationController")["fields"]["graph"] = "Characters/Graphs/Jumpy";
+     },
+     "Characters/Graphs/Jumpy.json: /transitions/0/conditions/0/parameter: no parameter 'Jump'"},
+};
+
+TEST_P(BrokenCharacters, IsReportedByFileAndLocationAndEndsTheSeriesAfterTheSkinsBeforeIt) {
+    const auto& characters = Catalogue()->characters;
+    ASSERT_EQ(characters.size(), 1u) << "the broken skin ends the series; the good one after it is not reached";
+    std::string errors;
+    HasErrors(log, errors);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, GetParam().error), 1) << errors;
+    const int before = log.Count(Engine::LogLevel::Error, "");
+    Wear(*characters[0]);
+    Frames(2);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, ""), before) << "the skin that loaded is whole";
+}
+
+std::string FaultName(const ::testing::TestParamInfo<SkinFault>& fault) {
+    std::string name;
+    for (const char* c = fault.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, BrokenCharacters, ::testing::ValuesIn(SKIN_FAULTS), FaultName);
 
 } // namespace
