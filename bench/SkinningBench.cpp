@@ -8,8 +8,13 @@
 // The palette (every bone's world transform × inverse bind matrix, and the posed bounds) is also timed alone.
 // Prints frame times, the share of each character above the empty view, the palette's share, and the ratio of
 // the skinned frame to the static one.
+// Then the same crowd made of the game's own skins (content/Resources/Skins), each with its controller running the
+// run clip, hat and cape included: the whole frame (animation and drawing) against the empty view.
 
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneFile.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,6 +22,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/GameTypes.h"
 #include "tests/support/BenchContext.h"
 
 #include <benchmark/benchmark.h>
@@ -295,6 +301,90 @@ void CrowdFrames(benchmark::State& state) {
         crowd->scene.System<SceneRenderer>().SetContext(nullptr);
 }
 
+// The crowd of the game's skins in the same places: Skin0..5 as the clones, the enemies and the demon taking the
+// skins in turn.
+struct SkinCrowd {
+    Scene scene;
+    std::vector<SceneObject*> characters;
+
+    SkinCrowd(Resources& resources, bool withCharacters) {
+        SceneObject* sun = scene.CreateObject("Sun");
+        sun->SetRotation(Quat::Euler(50, -30, 0));
+        sun->AddComponent<Light>();
+        SceneObject* cam = scene.CreateObject("Camera");
+        cam->SetPosition({0, 4, -8});
+        cam->SetRotation(Quat::LookRotation(Vec3{0, 1, 4} - Vec3{0, 4, -8}));
+        cam->AddComponent<Camera>()->clear = Camera::Clear::Color;
+        if (!withCharacters)
+            return;
+        for (int i = 0; i < CHARACTERS; ++i) {
+            auto skin = resources.Load<TemplateAsset>("Skins/Skin" + std::to_string(i % 6));
+            if (!skin || !skin->Root())
+                return;
+            Vec3 at{0, 0, 9};
+            float scale = 1.5f;
+            if (i < 6) {
+                at = {-1.5f + 0.6f * static_cast<float>(i), 0, static_cast<float>(i % 2) * 0.8f};
+                scale = 1;
+            } else if (i < 16) {
+                const int e = i - 6;
+                at = {-1.6f + 0.8f * static_cast<float>(e % 5), 0, 3.0f + 2.0f * static_cast<float>(e / 5)};
+                scale = 1;
+            }
+            SceneObject* c = scene.Instantiate(*skin->Root(), nullptr, at, Quat::Identity());
+            c->SetLocalScale(Vec3::One() * scale);
+            if (auto* anim = c->GetComponent<AnimationController>())
+                anim->SetTrigger("Start");
+            characters.push_back(c);
+        }
+    }
+};
+
+void SkinFrames(benchmark::State& state) {
+    OffscreenContext* context = Context();
+    if (!context) {
+        state.SkipWithError("offscreen drawing is not available");
+        return;
+    }
+    Korvel::RegisterGameTypes();
+    Resources resources(std::string(HD_SOURCE_DIR) + "/content/Resources");
+    SkinCrowd crowd(resources, true), empty(resources, false);
+    if (crowd.characters.size() != static_cast<size_t>(CHARACTERS)) {
+        state.SkipWithError("the game's skins did not load");
+        return;
+    }
+    for (SkinCrowd* c : {&crowd, &empty})
+        c->scene.System<SceneRenderer>().SetContext(context);
+    auto frame = [&](SkinCrowd& c) {
+        const double start = Seconds();
+        c.scene.Frame(FRAME);
+        context->Finish();
+        return Seconds() - start;
+    };
+    for (int i = 0; i < 30; ++i) {
+        frame(crowd);
+        frame(empty);
+    }
+    if (const char* shot = std::getenv("SKINNING_BENCH_SKINS_SCREENSHOT")) {
+        std::string error;
+        crowd.scene.Frame(FRAME);
+        if (!context->SaveScreenshot(shot, error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    double crowdSeconds = 0, emptySeconds = 0;
+    for (auto _ : state) {
+        crowdSeconds += frame(crowd);
+        emptySeconds += frame(empty);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["skins ms"] = crowdSeconds * 1e3 / frames;
+    state.counters["skins empty ms"] = emptySeconds * 1e3 / frames;
+    state.counters["skins us/char"] = (crowdSeconds - emptySeconds) * 1e6 / frames / CHARACTERS;
+    state.counters["skins draws"] = crowd.scene.System<SceneRenderer>().Stats().drawCalls;
+    for (SkinCrowd* c : {&crowd, &empty})
+        c->scene.System<SceneRenderer>().SetContext(nullptr);
+}
+
 // Keeps the console output and remembers the counters for the summary (the medians when repeated).
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
@@ -322,6 +412,7 @@ private:
 
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Crowd/17", &CrowdFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("Skins/17", &SkinFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -337,6 +428,10 @@ int main(int argc, char** argv) {
                     c["skinned us/char"], c["static us/char"], c["palette us/char"]);
         std::printf("  skinned / static: %.3f per frame, %.3f above the empty view\n", c["ratio"],
                     c["ratio over empty"]);
+        if (c.count("skins ms"))
+            std::printf("the game's skins (controllers running, hats and capes): %.3f ms (%.0f draws), %.1f us per "
+                        "character above the empty view (%.3f ms)\n",
+                        c["skins ms"], c["skins draws"], c["skins us/char"], c["skins empty ms"]);
     }
     benchmark::Shutdown();
     return 0;
