@@ -234,6 +234,7 @@ int Application::Run(const Options& o) {
 
     RegisterGameTypes();
     Engine::Scene scene;
+    sdks.haptics.SetClock(&scene.GetTime());
     Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
     renderer.SetContext(context.get());
     const std::string mainScene = (platform->resources->Root() / MAIN_SCENE).string();

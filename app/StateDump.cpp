@@ -75,12 +75,20 @@ Engine::Json HttpRequests() {
     return out;
 }
 
+Engine::Json Haptics(const Engine::RecordingHapticsSdk& haptics) {
+    Engine::Json out = Engine::Json::array();
+    for (const Engine::RecordingHapticsSdk::Haptic& h : haptics.played)
+        out.push_back({{"kind", Engine::ToString(h.kind)}, {"time", h.time}});
+    return out;
+}
+
 Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
     if (!sdks)
         return Engine::Json::object();
     return {{"tokenAttribution", sdks->tokenAttribution.calls},
             {"keyAttribution", sdks->keyAttribution.calls},
-            {"social", sdks->social.calls}};
+            {"social", sdks->social.calls},
+            {"haptics", Haptics(sdks->haptics)}};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/BaseManager.h"
+#include "framework/core/VibrationManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
@@ -20,7 +21,8 @@ namespace Korvel::Tessel {
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
-                          AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager>();
+                          AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
+                          VibrationManager>();
     RegisterConfigLoader();
 }
 

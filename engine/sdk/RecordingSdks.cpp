@@ -7,6 +7,7 @@ void RecordingSdks::Install() {
     _installed.Set<TokenAttributionSdk>(&tokenAttribution);
     _installed.Set<KeyAttributionSdk>(&keyAttribution);
     _installed.Set<SocialSdk>(&social);
+    _installed.Set<HapticsSdk>(&haptics);
 }
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Services.h"
+#include "engine/sdk/HapticsSdk.h"
 #include "engine/sdk/KeyAttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
 #include "engine/sdk/TokenAttributionSdk.h"
@@ -14,8 +15,9 @@ public:
     RecordingTokenAttributionSdk tokenAttribution;
     RecordingKeyAttributionSdk keyAttribution;
     RecordingSocialSdk social;
+    RecordingHapticsSdk haptics;
 
-    /// Installs TokenAttributionSdk, KeyAttributionSdk and SocialSdk; undone at Uninstall or destruction.
+    /// Installs TokenAttributionSdk, KeyAttributionSdk, SocialSdk and HapticsSdk; undone at Uninstall or destruction.
     void Install();
     void Uninstall() { _installed.Restore(); }
     void Poll() { social.Poll(); }

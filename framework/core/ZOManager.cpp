@@ -5,12 +5,48 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/core/VibrationManager.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/remote/ABTestingManager.h"
 #include "framework/remote/AnalyticsManager.h"
 #include "framework/remote/FBManager.h"
 #include "framework/remote/MmpManager.h"
 #include "framework/remote/RequestManager.h"
+
+// The services below have sources of their own; the hub looks for each one when its type is part of the build, and
+// its field stays null otherwise.
+#if __has_include("framework/ads/GdprManager.h")
+#include "framework/ads/GdprManager.h"
+#define HD_HAS_GDPR_MANAGER 1
+#endif
+#if __has_include("framework/core/I18nManager.h")
+#include "framework/core/I18nManager.h"
+#define HD_HAS_I18N_MANAGER 1
+#endif
+#if __has_include("framework/ads/InAppManager.h")
+#include "framework/ads/InAppManager.h"
+#define HD_HAS_IN_APP_MANAGER 1
+#endif
+#if __has_include("framework/ads/NoInternetManager.h")
+#include "framework/ads/NoInternetManager.h"
+#define HD_HAS_NO_INTERNET_MANAGER 1
+#endif
+#if __has_include("framework/ads/PushNotificationManager.h")
+#include "framework/ads/PushNotificationManager.h"
+#define HD_HAS_PUSH_NOTIFICATION_MANAGER 1
+#endif
+#if __has_include("framework/ads/RateManager.h")
+#include "framework/ads/RateManager.h"
+#define HD_HAS_RATE_MANAGER 1
+#endif
+#if __has_include("framework/core/SettingManager.h")
+#include "framework/core/SettingManager.h"
+#define HD_HAS_SETTING_MANAGER 1
+#endif
+#if __has_include("framework/core/SoundManager.h")
+#include "framework/core/SoundManager.h"
+#define HD_HAS_SOUND_MANAGER 1
+#endif
 
 namespace Korvel::Tessel {
 
@@ -30,17 +66,57 @@ void ZOManager::OnCreate() {
     BaseManager::OnCreate();
     Owner()->SetPersistent(true);
 
-    _dataManager.Reset(Owner()->GetComponentInChildren<ZODataManager>());
-    _abTestingManager.Reset(Owner()->GetComponentInChildren<ABTestingManager>());
-    _adsManager.Reset(Owner()->GetComponentInChildren<AdsManager>());
-    _analyticsManager.Reset(Owner()->GetComponentInChildren<AnalyticsManager>());
-    _fbManager.Reset(Owner()->GetComponentInChildren<FBManager>());
-    _mmpManager.Reset(Owner()->GetComponentInChildren<MmpManager>());
-    _requestManager.Reset(Owner()->GetComponentInChildren<RequestManager>());
+    FindServices();
 
     if (Engine::PreferenceStore* store = Engine::Services::Get<Engine::PreferenceStore>())
         store->SetInt(PLAYER_LAUNCH_COUNT, store->GetInt(PLAYER_LAUNCH_COUNT, 0) + 1);
     Engine::Log::Info("ZOManager : Initialize !");
+}
+
+namespace {
+
+template <class T>
+void FindIn(const Engine::SceneObject& root, Engine::Handle<T>& field, bool includeInactive = false) {
+    field.Reset(root.GetComponentInChildren<T>(includeInactive));
+}
+
+} // namespace
+
+void ZOManager::FindServices() {
+    const Engine::SceneObject& root = *Owner();
+    FindIn(root, _dataManager);
+    FindIn(root, _abTestingManager);
+    FindIn(root, _adsManager);
+    FindIn(root, _analyticsManager);
+    FindIn(root, _fbManager);
+#ifdef HD_HAS_GDPR_MANAGER
+    FindIn(root, _gdprManager);
+#endif
+#ifdef HD_HAS_I18N_MANAGER
+    FindIn(root, _i18nManager);
+#endif
+#ifdef HD_HAS_IN_APP_MANAGER
+    FindIn(root, _inAppManager);
+#endif
+    FindIn(root, _mmpManager);
+#ifdef HD_HAS_NO_INTERNET_MANAGER
+    FindIn(root, _noInternetManager);
+#endif
+#ifdef HD_HAS_PUSH_NOTIFICATION_MANAGER
+    FindIn(root, _pushNotificationManager);
+#endif
+#ifdef HD_HAS_RATE_MANAGER
+    FindIn(root, _rateManager);
+#endif
+    FindIn(root, _requestManager);
+#ifdef HD_HAS_SETTING_MANAGER
+    // The settings panel starts hidden, so it is looked for among inactive objects too.
+    FindIn(root, _settingManager, true);
+#endif
+#ifdef HD_HAS_SOUND_MANAGER
+    FindIn(root, _soundManager);
+#endif
+    FindIn(root, _vibrationManager);
 }
 
 void ZOManager::SetDataManager(ZODataManager* m) {
@@ -58,11 +134,54 @@ void ZOManager::SetAnalyticsManager(AnalyticsManager* m) {
 void ZOManager::SetFbManager(FBManager* m) {
     _fbManager.Reset(m);
 }
+#ifdef HD_HAS_GDPR_MANAGER
+void ZOManager::SetGdprManager(GdprManager* m) {
+    _gdprManager.Reset(m);
+}
+#endif
+#ifdef HD_HAS_I18N_MANAGER
+void ZOManager::SetI18nManager(I18nManager* m) {
+    _i18nManager.Reset(m);
+}
+#endif
+#ifdef HD_HAS_IN_APP_MANAGER
+void ZOManager::SetInAppManager(InAppManager* m) {
+    _inAppManager.Reset(m);
+}
+#endif
 void ZOManager::SetMmpManager(MmpManager* m) {
     _mmpManager.Reset(m);
 }
+#ifdef HD_HAS_NO_INTERNET_MANAGER
+void ZOManager::SetNoInternetManager(NoInternetManager* m) {
+    _noInternetManager.Reset(m);
+}
+#endif
+#ifdef HD_HAS_PUSH_NOTIFICATION_MANAGER
+void ZOManager::SetPushNotificationManager(PushNotificationManager* m) {
+    _pushNotificationManager.Reset(m);
+}
+#endif
+#ifdef HD_HAS_RATE_MANAGER
+void ZOManager::SetRateManager(RateManager* m) {
+    _rateManager.Reset(m);
+}
+#endif
 void ZOManager::SetRequestManager(RequestManager* m) {
     _requestManager.Reset(m);
+}
+#ifdef HD_HAS_SETTING_MANAGER
+void ZOManager::SetSettingManager(SettingManager* m) {
+    _settingManager.Reset(m);
+}
+#endif
+#ifdef HD_HAS_SOUND_MANAGER
+void ZOManager::SetSoundManager(SoundManager* m) {
+    _soundManager.Reset(m);
+}
+#endif
+void ZOManager::SetVibrationManager(VibrationManager* m) {
+    _vibrationManager.Reset(m);
 }
 
 int ZOManager::GetPlayerLaunchCount() const {

@@ -9,8 +9,17 @@ class ABTestingManager;
 class AdsManager;
 class AnalyticsManager;
 class FBManager;
+class GdprManager;
+class I18nManager;
+class InAppManager;
 class MmpManager;
+class NoInternetManager;
+class PushNotificationManager;
+class RateManager;
 class RequestManager;
+class SettingManager;
+class SoundManager;
+class VibrationManager;
 class ZODataManager;
 
 /// The framework's hub: survives scene changes, is the game's one entry to the services below it, counts launches
@@ -27,6 +36,7 @@ public:
 
     Engine::AssetRef<ZOConfig> zoConfig; ///< the configuration record; set in the scene
 
+    // The services, found under the hub's object at its creation; a service the tree lacks reads null.
     ZODataManager* dataManager() const { return _dataManager.Get(); }
     void SetDataManager(ZODataManager* m);
     ABTestingManager* abTestingManager() const { return _abTestingManager.Get(); }
@@ -37,10 +47,28 @@ public:
     void SetAnalyticsManager(AnalyticsManager* m);
     FBManager* fbManager() const { return _fbManager.Get(); }
     void SetFbManager(FBManager* m);
+    GdprManager* gdprManager() const { return _gdprManager.Get(); }
+    void SetGdprManager(GdprManager* m);
+    I18nManager* i18nManager() const { return _i18nManager.Get(); }
+    void SetI18nManager(I18nManager* m);
+    InAppManager* inAppManager() const { return _inAppManager.Get(); }
+    void SetInAppManager(InAppManager* m);
     MmpManager* mmpManager() const { return _mmpManager.Get(); }
     void SetMmpManager(MmpManager* m);
+    NoInternetManager* noInternetManager() const { return _noInternetManager.Get(); }
+    void SetNoInternetManager(NoInternetManager* m);
+    PushNotificationManager* pushNotificationManager() const { return _pushNotificationManager.Get(); }
+    void SetPushNotificationManager(PushNotificationManager* m);
+    RateManager* rateManager() const { return _rateManager.Get(); }
+    void SetRateManager(RateManager* m);
     RequestManager* requestManager() const { return _requestManager.Get(); }
     void SetRequestManager(RequestManager* m);
+    SettingManager* settingManager() const { return _settingManager.Get(); }
+    void SetSettingManager(SettingManager* m);
+    SoundManager* soundManager() const { return _soundManager.Get(); }
+    void SetSoundManager(SoundManager* m);
+    VibrationManager* vibrationManager() const { return _vibrationManager.Get(); }
+    void SetVibrationManager(VibrationManager* m);
 
     /// True between OnGameStarted and the matching OnGameFinished.
     bool HasGameStarted() const { return _hasGameStarted; }
@@ -58,14 +86,25 @@ protected:
     void OnCreate() override;
 
 private:
+    void FindServices();
+
     bool _hasGameStarted = false;
     Engine::Handle<ZODataManager> _dataManager;
     Engine::Handle<ABTestingManager> _abTestingManager;
     Engine::Handle<AdsManager> _adsManager;
     Engine::Handle<AnalyticsManager> _analyticsManager;
     Engine::Handle<FBManager> _fbManager;
+    Engine::Handle<GdprManager> _gdprManager;
+    Engine::Handle<I18nManager> _i18nManager;
+    Engine::Handle<InAppManager> _inAppManager;
     Engine::Handle<MmpManager> _mmpManager;
+    Engine::Handle<NoInternetManager> _noInternetManager;
+    Engine::Handle<PushNotificationManager> _pushNotificationManager;
+    Engine::Handle<RateManager> _rateManager;
     Engine::Handle<RequestManager> _requestManager;
+    Engine::Handle<SettingManager> _settingManager;
+    Engine::Handle<SoundManager> _soundManager;
+    Engine::Handle<VibrationManager> _vibrationManager;
 };
 
 } // namespace Korvel::Tessel

@@ -9,6 +9,8 @@
 
 namespace Korvel::Tessel {
 
+class ZOConfig;
+
 /// Puts each installation, once, in one sample of the configuration's A/B test and keeps it in the preference
 /// store under "ZO_PLAYER_SAMPLE" (no prefix, no version): a name such as "2-control", or "" for no sample.
 class ABTestingManager : public BaseManager {

@@ -40,6 +40,7 @@ TEST(Remote, APlayedLevelIsPostedAtQuitAndTheDumpListsTheRequest) {
     EXPECT_EQ(dump["http"][0]["reply"]["status"], 200);
     EXPECT_EQ(dump["http"][0]["reply"]["succeeded"], true);
     EXPECT_TRUE(dump["sdk"]["social"].empty()) << "no social app id in the configuration";
+    EXPECT_EQ(dump["sdk"]["haptics"], Engine::Json::array()) << "nothing in a run asks for a haptic";
 }
 
 TEST(Remote, AServerThatIsDownCostsTheRunNothing) {

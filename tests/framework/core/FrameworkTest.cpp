@@ -1,9 +1,15 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/FrameworkSettings.h"
+#include "framework/core/VibrationManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
+#include "framework/remote/ABTestingManager.h"
+#include "framework/remote/AnalyticsManager.h"
+#include "framework/remote/FBManager.h"
+#include "framework/remote/MmpManager.h"
+#include "framework/remote/RequestManager.h"
 #include "support/GameFixture.h"
 
 #include <filesystem>
@@ -51,6 +57,60 @@ TEST_F(Framework, HubCountsLaunchesOnceAndASecondHubRemovesItself) {
     auto* again = o->AddComponent<ZOManager>();
     EXPECT_EQ(again->GetPlayerLaunchCount(), 2);
     EXPECT_FALSE(again->IsFirstTimeAppLaunched());
+}
+
+TEST_F(Framework, HubFindsEachServiceOnItsActiveObjects) {
+    scene.CreateObject("Elsewhere")->AddComponent<RequestManager>();
+    Engine::SceneObject* o = scene.CreateObject("ZOManager");
+    o->SetActive(false);
+    auto* hub = o->AddComponent<ZOManager>();
+    Engine::SceneObject* spare = scene.CreateObject("Spare", o);
+    spare->SetActive(false);
+    spare->AddComponent<AnalyticsManager>();
+    spare->AddComponent<VibrationManager>();
+    auto* data = scene.CreateObject("ZODataManager", o)->AddComponent<ZODataManager>();
+    auto* ab = scene.CreateObject("ABTestingManager", o)->AddComponent<ABTestingManager>();
+    auto* ads = scene.CreateObject("AdsManager", o)->AddComponent<AdsManager>();
+    auto* analytics = scene.CreateObject("AnalyticsManager", o)->AddComponent<AnalyticsManager>();
+    auto* fb = scene.CreateObject("FBManager", o)->AddComponent<FBManager>();
+    auto* mmp = scene.CreateObject("MmpManager", o)->AddComponent<MmpManager>();
+    auto* requests = scene.CreateObject("RequestManager", o)->AddComponent<RequestManager>();
+    Engine::SceneObject* nested = scene.CreateObject("Haptics", o);
+    auto* vibration = scene.CreateObject("VibrationManager", nested)->AddComponent<VibrationManager>();
+    o->SetActive(true);
+
+    EXPECT_EQ(hub->dataManager(), data);
+    EXPECT_EQ(hub->abTestingManager(), ab);
+    EXPECT_EQ(hub->adsManager(), ads);
+    EXPECT_EQ(hub->analyticsManager(), analytics) << "not the one on the inactive object";
+    EXPECT_EQ(hub->fbManager(), fb);
+    EXPECT_EQ(hub->mmpManager(), mmp);
+    EXPECT_EQ(hub->requestManager(), requests) << "not the one outside the hub";
+    EXPECT_EQ(hub->vibrationManager(), vibration) << "not the one on the inactive object";
+    EXPECT_EQ(ZOBehaviour::ZOMANAGER.Get(), hub) << "the settings store runs the behaviour base's creation first";
+    // The tree holds none of these: their fields stay null.
+    EXPECT_EQ(hub->gdprManager(), nullptr);
+    EXPECT_EQ(hub->i18nManager(), nullptr);
+    EXPECT_EQ(hub->inAppManager(), nullptr);
+    EXPECT_EQ(hub->noInternetManager(), nullptr);
+    EXPECT_EQ(hub->pushNotificationManager(), nullptr);
+    EXPECT_EQ(hub->rateManager(), nullptr);
+    EXPECT_EQ(hub->settingManager(), nullptr);
+    EXPECT_EQ(hub->soundManager(), nullptr);
+
+    hub->SetVibrationManager(nullptr);
+    EXPECT_EQ(hub->vibrationManager(), nullptr);
+    hub->SetVibrationManager(vibration);
+    EXPECT_EQ(hub->vibrationManager(), vibration);
+
+    // Without a cross-promotion box in the scene a service is never fully initialised, and each one created later
+    // looks again; the hub it found stays.
+    EXPECT_EQ(vibration->zoManager(), hub);
+    EXPECT_EQ(vibration->crossPromo(), nullptr);
+    EXPECT_FALSE(vibration->IsInit());
+    auto* late = scene.CreateObject("Late")->AddComponent<VibrationManager>();
+    EXPECT_EQ(late->zoManager(), hub);
+    EXPECT_FALSE(late->IsInit());
 }
 
 TEST_F(Framework, GameReportsAreBracketed) {

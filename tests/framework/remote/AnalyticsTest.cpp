@@ -131,6 +131,35 @@ TEST_F(Analytics, NothingIsPostedBeforeTheFirstRunOrAfterTheConsentWasRefused) {
     EXPECT_EQ(log.Count("[REQUEST][POST]"), 0);
 }
 
+TEST_F(Analytics, TheHubForwardsOneStartAndOneFinishPerGame) {
+    AddHub();
+    Frames(1);
+    ASSERT_EQ(hub->analyticsManager(), analytics);
+    const auto session = [&] { return analytics->Document().session.value_or(SessionData{}); };
+
+    // A game that analytics has open but the hub never started: the hub's finish must not close it.
+    analytics->OnGameStarted(7);
+    hub->OnGameFinished(true);
+    ASSERT_EQ(session().games.size(), 1u);
+    EXPECT_EQ(session().games[0].status, "START") << "a finish without a start is not forwarded";
+
+    hub->OnGameStarted(3);
+    hub->OnGameStarted(3);
+    ASSERT_EQ(session().games.size(), 2u) << "a second start without a finish is not forwarded";
+    hub->OnGameFinished(true);
+    hub->OnGameStarted(4);
+    hub->OnGameFinished(false);
+    const SessionData s = session();
+    ASSERT_EQ(s.games.size(), 3u);
+    EXPECT_EQ(s.games[1].level, 3);
+    EXPECT_EQ(s.games[1].status, "WIN");
+    EXPECT_EQ(s.games[2].level, 4);
+    EXPECT_EQ(s.games[2].status, "LOSE");
+    EXPECT_EQ(s.nb_win, 1);
+    EXPECT_EQ(s.nb_lose, 1);
+    EXPECT_EQ(prefs.GetInt("ZO_PLAYER_GAME_COUNT"), 2);
+}
+
 TEST(AnalyticsFps, AverageRoundsHalvesToEven) {
     struct Case {
         int frames;
