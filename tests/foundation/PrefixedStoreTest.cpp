@@ -38,7 +38,7 @@ TEST_F(PrefixedStore, RecordsAndArraysOfRecordsRoundTripAsJsonText) {
     store->SetArray("NONE", std::vector<Attempt>{});
     EXPECT_TRUE(store->GetArray("NONE", attempts).empty()) << "an empty array is a value, not an absent one";
 
-    // What an earlier build wrote, with a member it did not have yet.
+    // Text from another build: members it lacked read as their defaults, members this build lacks are ignored.
     prefs.SetString("OLD1", R"({"level":9,"status":"WIN","retired":true})");
     EXPECT_EQ(store->GetObject("OLD", attempt), (Attempt{9, 0, "WIN", {}}));
 }
