@@ -106,6 +106,16 @@ TEST_F(Framework, NoAdUnitMeansEveryRequestAnswersAtOnce) {
     EXPECT_FALSE(ads->IsRewardBasedVideo());
 }
 
+TEST_F(Framework, InterstitialDelayComesFromTheConfigurationAndTrackingHasNoStatus) {
+    ZOManager* hub = AddHub();
+    AdsManager* ads = hub->adsManager();
+    EXPECT_FLOAT_EQ(ads->GetInterstitialDelay(), 30) << "no configuration: the record's own value";
+    hub->zoConfig = std::make_shared<ZOConfig>();
+    hub->zoConfig->InterstitialInterval = 45;
+    EXPECT_FLOAT_EQ(ads->GetInterstitialDelay(), 45);
+    EXPECT_EQ(ads->GetAppTrackingStatus(), "");
+}
+
 TEST(Config, InAppsAndPartners) {
     TestSupport::ProcessState process;
     process.Keep(ZOConfig::GDPRPRIVACIES);
