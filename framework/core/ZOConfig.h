@@ -104,7 +104,8 @@ public:
     };
     /// Fills the identifiers, ad units and attribution settings from the maker's web service (the production
     /// address of RequestManager, a GET of "games/setting/<gameZoId>/<package identifier>"). Blocks on the
-    /// installed HttpClient until the reply or its time-out: for editing tools only, never within a frame.
+    /// installed HttpClient until the reply or its time-out: for editing tools only, never within a frame. Logs
+    /// "[TESSEL] key not set" first for an empty or placeholder identifier; only an empty one stops the import.
     ImportResult EditorImportConfig(std::string& error);
 
     /// Editor-only conveniences: none of them does anything in the game.
@@ -118,6 +119,7 @@ private:
     void CheckValues() const;
 };
 
+// Every field, in declaration order: a field left out here is neither read from the asset nor written back.
 ENGINE_JSON_RECORD(ZOConfig::Notification, key, title, message, minutes, repeats, optionAlert, optionSound, optionBadge,
                    numberBadge)
 ENGINE_JSON_RECORD(ZOConfig, gameZoId, Vibration, VibrationDebugLog, SoundEffect, SoundMusic, InAppRemoveAds,
