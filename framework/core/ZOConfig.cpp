@@ -10,6 +10,7 @@
 #include "framework/remote/RequestManager.h"
 
 #include <charconv>
+#include <optional>
 
 namespace Korvel::Tessel {
 namespace {
