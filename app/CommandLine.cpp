@@ -36,6 +36,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--screenshot", o.screenshotFile, "Write the last frame here as PNG");
     cli.add_option("--log", o.logFile, "Also write the log to this file");
     cli.add_option("--record", o.recordFile, "Write the run's input as a replayable script");
+    CLI::Option* importConfig = cli.add_flag(
+        "--import-config", o.importConfig,
+        "Fill the configuration record from the web service's settings for this game (address from --config or "
+        "the environment), then exit");
+    cli.add_option(
+           "--config-data", o.configDataFile,
+           "The configuration record --import-config rewrites (default: the content folder's ZOConfigData.json)")
+        ->check(CLI::ExistingFile)
+        ->needs(importConfig);
 
     try {
         cli.parse(argc, argv);

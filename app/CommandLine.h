@@ -25,6 +25,8 @@ struct Options {
     std::string logFile;
     std::string recordFile;
     bool version = false;
+    bool importConfig = false;  ///< fill the configuration record from the web service, then exit
+    std::string configDataFile; ///< the record --import-config rewrites; empty for the content folder's
 };
 
 /// Outcome of parsing: either options to run with, or an exit code and the text to print.

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ConfigImport.h"
 
 #include <cstdio>
 
@@ -9,5 +10,7 @@ int main(int argc, char** argv) {
         std::fputs(parsed.output.c_str(), parsed.exitCode == 0 ? stdout : stderr);
         return parsed.exitCode;
     }
+    if (parsed.options.importConfig)
+        return Korvel::RunConfigImport(parsed.options);
     return Korvel::Application::Run(parsed.options);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/core/Log.h"
+#include "engine/platform/JsonRecord.h"
 #include "foundation/ZOBehaviour.h"
 
 #include <string>
+#include <vector>
 
 namespace Engine {
 class PreferenceStore;
@@ -37,6 +40,19 @@ public:
     bool GetBool(const std::string& key, bool defaultValue) const;
     void SetBool(const std::string& key, bool value);
 
+    /// The record stored at `key` (any type the JSON utility reads: ENGINE_JSON_RECORD records, numbers, maps), or
+    /// `defaultValue` when the key is absent or its entry does not read as a T (logged).
+    template <class T> T GetObject(const std::string& key, const T& defaultValue) const;
+    /// Stores `value` at `key` as its compact JSON text, so that the next build reads it back as it was written.
+    template <class T> void SetObject(const std::string& key, const T& value) {
+        SetString(key, Engine::ToJsonText(value));
+    }
+    /// The array stored at `key` as a JSON array of records, or `defaultValue` as for GetObject.
+    template <class T> std::vector<T> GetArray(const std::string& key, const std::vector<T>& defaultValue) const {
+        return GetObject<std::vector<T>>(key, defaultValue);
+    }
+    template <class T> void SetArray(const std::string& key, const std::vector<T>& value) { SetObject(key, value); }
+
 protected:
     /// The store in use; logs once and returns nullptr when the application installed none.
     Engine::PreferenceStore* Store() const;
@@ -45,5 +61,18 @@ private:
     std::string _prefix;
     int _version;
 };
+
+template <class T> T ADataManager::GetObject(const std::string& key, const T& defaultValue) const {
+    if (!HasKey(key))
+        return defaultValue;
+    T value = defaultValue;
+    std::string error;
+    // A text entry is read as JSON; an entry of another kind reads as the empty text, which is not JSON either.
+    if (!Engine::FromJsonText(GetString(key, ""), value, error)) {
+        Engine::Log::Warning("stored value " + GetKey(key) + " is not readable, the default is used: " + error);
+        return defaultValue;
+    }
+    return value;
+}
 
 } // namespace Korvel

@@ -52,6 +52,11 @@ bool AdsManager::IsAdsShow() const {
     return !data || data->GetAdsShow();
 }
 
+float AdsManager::GetInterstitialDelay() const {
+    const ZOConfig* config = zoManager() ? zoManager()->zoConfig.get() : nullptr;
+    return config ? config->InterstitialInterval : ZOConfig().InterstitialInterval;
+}
+
 void AdsManager::BuyAdsShow() {
     if (ZODataManager* data = zoManager() ? zoManager()->dataManager() : nullptr)
         data->BuyAdsShow();

@@ -3,6 +3,7 @@
 #include "framework/core/BaseManager.h"
 
 #include <functional>
+#include <string>
 
 namespace Korvel::Tessel {
 
@@ -23,6 +24,11 @@ public:
     bool IsAdsShow() const;
     /// Records the ad-removal purchase.
     void BuyAdsShow();
+    /// Seconds between interstitials: the configuration's InterstitialInterval (its value at construction when the
+    /// hub has no configuration).
+    float GetInterstitialDelay() const;
+    /// The platform's app-tracking authorisation; this platform has none and answers "".
+    std::string GetAppTrackingStatus() const { return ""; }
     bool rewardedVisible = false;
 
 protected:

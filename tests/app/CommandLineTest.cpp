@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -39,10 +38,28 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
     EXPECT_EQ(Korvel::VersionLine().rfind("Hourglass Dash ", 0), 0u);
 }
 
+TEST(CommandLine, ImportConfigTakesTheRecordItRewrites) {
+    const std::string record = std::string(HD_SOURCE_DIR) + "/content/Resources/ZOConfigData.json";
+    const auto r = Parse({"--import-config", "--config-data", record.c_str()});
+    ASSERT_FALSE(r.exit) << r.output;
+    EXPECT_TRUE(r.options.importConfig);
+    EXPECT_EQ(r.options.configDataFile, record);
+    EXPECT_NE(Parse({"--help"}).output.find("--import-config"), std::string::npos);
+
+    const auto alone = Parse({"--config-data", record.c_str()});
+    EXPECT_TRUE(alone.exit);
+    EXPECT_NE(alone.exitCode, 0);
+    EXPECT_NE(alone.output.find("--import-config"), std::string::npos) << alone.output;
+}
+
 TEST(CommandLine, BadValuesAreRefusedWithAClearLine) {
-    for (const auto& args : std::vector<std::vector<const char*>>{
-             {"--screen", "big"}, {"--screen", "0x10"}, {"--frames", "-3"}, {"--no-such-option"},
-             {"--script", "/no/such/file.json"}}) {
+    for (const auto& args :
+         std::vector<std::vector<const char*>>{{"--screen", "big"},
+                                               {"--screen", "0x10"},
+                                               {"--frames", "-3"},
+                                               {"--no-such-option"},
+                                               {"--script", "/no/such/file.json"},
+                                               {"--import-config", "--config-data", "/no/such/record.json"}}) {
         const auto r = Parse(args);
         EXPECT_TRUE(r.exit) << args[0];
         EXPECT_NE(r.exitCode, 0) << args[0];

@@ -24,7 +24,8 @@ namespace TestSupport {
 ///   .../trickle    200, one byte every 100 ms until the server stops
 ///   .../malformed  200 with a body that is not JSON
 ///   .../big        200 with a body of 2 MiB
-/// Every POST is recorded (path, content type, body) and answered 200 "{}".
+/// Every POST is recorded (path, content type, body) and answered 200 "{}"; every GET's path is recorded. A test
+/// adds its own replies with Route.
 class LoopbackServer {
 public:
     struct Post {
@@ -56,6 +57,17 @@ public:
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    /// A GET whose path ends in `tail` is answered with `status` and `body` (before the fixed paths).
+    void Route(std::string tail, int status, std::string body) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _routes.push_back({std::move(tail), status, std::move(body)});
+    }
+    /// The paths of the GETs received, without their queries, in order.
+    std::vector<std::string> Gets() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _gets;
+    }
 
     /// "http://127.0.0.1:PORT".
     std::string Address() const { return "http://127.0.0.1:" + std::to_string(port); }
@@ -168,7 +180,18 @@ private:
                 _posts.push_back({path, type, body});
             }
             SendAll(fd, Reply(200, "{}"));
-        } else if (EndsWith(path, "/ok")) {
+            return;
+        }
+        std::vector<RouteReply> routes;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _gets.push_back(path);
+            routes = _routes;
+        }
+        for (const RouteReply& route : routes)
+            if (EndsWith(path, route.tail.c_str()))
+                return SendAll(fd, Reply(route.status, route.body));
+        if (EndsWith(path, "/ok")) {
             SendAll(fd, Reply(200, R"({"data":{"name":"ok"}})"));
         } else if (EndsWith(path, "/500")) {
             SendAll(fd, Reply(500, ""));
@@ -194,6 +217,13 @@ private:
     std::condition_variable _stopped;
     bool _stopping = false;
     std::vector<Post> _posts;
+    struct RouteReply {
+        std::string tail;
+        int status;
+        std::string body;
+    };
+    std::vector<RouteReply> _routes;
+    std::vector<std::string> _gets;
 };
 
 } // namespace TestSupport

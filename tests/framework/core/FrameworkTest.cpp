@@ -165,17 +165,21 @@ TEST_F(Framework, NoAdUnitMeansEveryRequestAnswersAtOnce) {
     EXPECT_FALSE(ads->IsRewardBasedVideo());
 }
 
-TEST(Config, CheckValuesInAppsAndPartners) {
-    Engine::LogCapture log;
-    ZOConfig config;
-    for (const char* id : {"", "8f3f33"}) {
-        config.gameZoId = id;
-        config.CheckValues();
-    }
-    config.gameZoId = "abc123";
-    config.CheckValues();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "[TESSEL] key not set"), 2);
+TEST_F(Framework, InterstitialDelayComesFromTheConfigurationAndTrackingHasNoStatus) {
+    ZOManager* hub = AddHub();
+    AdsManager* ads = hub->adsManager();
+    EXPECT_FLOAT_EQ(ads->GetInterstitialDelay(), 30) << "no configuration: the record's own value";
+    hub->zoConfig = std::make_shared<ZOConfig>();
+    hub->zoConfig->InterstitialInterval = 45;
+    EXPECT_FLOAT_EQ(ads->GetInterstitialDelay(), 45);
+    EXPECT_EQ(ads->GetAppTrackingStatus(), "");
+}
 
+TEST(Config, InAppsAndPartners) {
+    TestSupport::ProcessState process;
+    process.Keep(ZOConfig::GDPRPRIVACIES);
+    process.Keep(FrameworkSettings::Current());
+    ZOConfig config;
     EXPECT_FALSE(config.HasInApps());
     config.InAppConsumables = {"coins.100"};
     EXPECT_TRUE(config.HasInApps());
@@ -183,7 +187,10 @@ TEST(Config, CheckValuesInAppsAndPartners) {
     config.InAppRemoveAds = "remove.ads";
     EXPECT_TRUE(config.HasInApps());
 
+    ZOConfig::GDPRPRIVACIES[2].link.clear();
+    FrameworkSettings::Current().privacyPages["AppLovin"] = "https://applovin.example.test/privacy";
     const auto& partners = config.GetGdprPrivacies();
+    EXPECT_EQ(&partners, &ZOConfig::GDPRPRIVACIES) << "one table for the whole run";
     ASSERT_EQ(partners.size(), 17u);
     std::vector<std::string> shown;
     for (const auto& p : partners)
@@ -192,12 +199,107 @@ TEST(Config, CheckValuesInAppsAndPartners) {
     EXPECT_EQ(shown, (std::vector<std::string>{"AppLovin", "Facebook", "GameAnalytics", "Tenjin"}));
     EXPECT_EQ(partners.front().label, "AdColony");
     EXPECT_EQ(partners.back().label, "Vungle");
+    EXPECT_EQ(partners[2].link, "https://applovin.example.test/privacy") << "the address comes from the settings";
+}
 
-    config.FromJson(Engine::Json::parse(R"({"gameZoId": "g1", "InterstitialInterval": 45, "ABSamples": ["a", "b"]})"));
-    EXPECT_EQ(config.gameZoId, "g1");
-    EXPECT_FLOAT_EQ(config.InterstitialInterval, 45);
-    EXPECT_EQ(config.ABSamples.size(), 2u);
-    EXPECT_TRUE(config.BannerDisplayOnInit) << "absent members keep their values";
+/// A record file in a folder of its own, removed afterwards.
+class ConfigFile : public ::testing::Test {
+public:
+    ~ConfigFile() override { std::filesystem::remove_all(dir); }
+    std::string Text(const std::string& name) const {
+        std::ifstream in(dir / name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    const std::filesystem::path dir = [] {
+        const auto d = std::filesystem::temp_directory_path() / ("hourglass-config-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+};
+
+TEST_F(ConfigFile, WrittenRecordsReadBackOrderedAndReadable) {
+    std::string error;
+    const std::string content = std::string(HD_SOURCE_DIR) + "/content/Resources/ZOConfigData.json";
+    const auto game = ZOConfig::Read(content, error);
+    ASSERT_TRUE(game) << error;
+    EXPECT_EQ(game->gameZoId, "hourglass-dash");
+    EXPECT_TRUE(game->NotifAuthorizationBadge) << "absent members keep their value at construction";
+
+    ZOConfig edited = *game;
+    edited.NotificationsAuto = {{"daily", "Title", "Come back", 1440, true, true, false, true, 2}};
+    edited.ABSamples = {"a", "b"};
+    ASSERT_TRUE(edited.Write(dir / "ZOConfigData.json", error)) << error;
+    const std::string text = Text("ZOConfigData.json");
+    EXPECT_EQ(text.rfind("{\n  \"gameZoId\": \"hourglass-dash\",\n  \"Vibration\": true,\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\"ABPercent\": 0.05,"), std::string::npos) << "floats as written in the file: " << text;
+    EXPECT_EQ(text.back(), '\n');
+    const auto again = ZOConfig::Read(dir / "ZOConfigData.json", error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(Engine::Json(*again), Engine::Json(edited));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "nothing left beside the record";
+
+    std::ofstream(dir / "bad.json") << R"({"gameZoId": "g", "NotificationsAuto": [{"minutes": "soon"}]})";
+    EXPECT_FALSE(ZOConfig::Read(dir / "bad.json", error));
+    EXPECT_NE(error.find("bad.json: /NotificationsAuto"), std::string::npos) << error;
+    EXPECT_NE(error.find("/minutes"), std::string::npos) << error;
+}
+
+class ContentConfig : public TestSupport::GameFixture {
+public:
+    ContentConfig() : GameFixture(std::string(HD_SOURCE_DIR) + "/content/Resources") {}
+};
+
+TEST_F(ContentConfig, CreateLoadsTheRecordOfTheContentFolder) {
+    const auto config = ZOConfig::Create();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->Path(), "ZOConfigData");
+    EXPECT_EQ(config->gameZoId, "hourglass-dash");
+    EXPECT_EQ(ZOConfig::Create(), config) << "one record while anything holds it";
+}
+
+/// The import on the in-process HTTP client, which answers every request at once with `http.autoReply`.
+class ConfigImport : public TestSupport::GameFixture {
+public:
+    ConfigImport() {
+        process.Keep(RequestManager::URL_PROD);
+        process.Keep(RequestManager::DEV_MODE);
+        RequestManager::URL_PROD = "http://service.test/v";
+        RequestManager::DEV_MODE = true;
+        ZOConfig::APPLICATION_ID = "com.example.game";
+        http.autoReply = Engine::FakeHttpClient::Ok(R"({"data": {"name": "Game", "facebook_app_id": "fb1"}})");
+    }
+    Engine::FakeHttpClient http;
+    Engine::ScopedService<Engine::HttpClient> httpService{&http};
+    ZOConfig config;
+};
+
+TEST_F(ConfigImport, AsksTheProductionServerForThisGameAndPackage) {
+    std::string error;
+    config.gameZoId = "game 1/a";
+    ASSERT_EQ(config.EditorImportConfig(error), ZOConfig::ImportResult::Imported) << error;
+    ASSERT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(http.sent[0].second.method, Engine::HttpRequest::Method::Get);
+    EXPECT_EQ(http.sent[0].second.url, "http://service.test/v6/games/setting/game%201%2Fa/com.example.game")
+        << "the production address even in development mode, each identifier one segment";
+    EXPECT_EQ(config.FbAppId, "fb1");
+    EXPECT_EQ(http.Reply(http.sent[0].first), nullptr) << "the reply is released";
+    EXPECT_EQ(log.Count("[TESSEL] key not set"), 0);
+}
+
+TEST_F(ConfigImport, AnUnsetGameIdIsReportedAndOnlyAnEmptyOneStopsTheImport) {
+    std::string error;
+    EXPECT_EQ(config.EditorImportConfig(error), ZOConfig::ImportResult::NoGameId);
+    EXPECT_TRUE(http.sent.empty());
+    EXPECT_EQ(config.Name, "");
+    config.gameZoId = "8f3f33";
+    EXPECT_EQ(config.EditorImportConfig(error), ZOConfig::ImportResult::Imported) << error;
+    EXPECT_EQ(http.sent.size(), 1u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, "[TESSEL] key not set"), 2);
+
+    RequestManager::URL_PROD.clear();
+    EXPECT_EQ(config.EditorImportConfig(error), ZOConfig::ImportResult::Failed);
+    EXPECT_NE(error.find("webServiceUrl"), std::string::npos) << error;
+    EXPECT_EQ(http.sent.size(), 1u) << "nothing sent without an address";
 }
 
 TEST(Settings, SecretsComeFromTheSettingsFileAndAreValidated) {
