@@ -3,6 +3,9 @@
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/BaseManager.h"
+#include "framework/core/I18nElement.h"
+#include "framework/core/I18nManager.h"
+#include "framework/core/I18nResourcesManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
@@ -21,6 +24,7 @@ void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager>();
+    Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
     RegisterConfigLoader();
 }
 

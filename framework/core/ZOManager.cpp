@@ -5,6 +5,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/core/I18nManager.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/remote/ABTestingManager.h"
 #include "framework/remote/AnalyticsManager.h"
@@ -35,6 +36,7 @@ void ZOManager::OnCreate() {
     _adsManager.Reset(Owner()->GetComponentInChildren<AdsManager>());
     _analyticsManager.Reset(Owner()->GetComponentInChildren<AnalyticsManager>());
     _fbManager.Reset(Owner()->GetComponentInChildren<FBManager>());
+    _i18nManager.Reset(Owner()->GetComponentInChildren<I18nManager>());
     _mmpManager.Reset(Owner()->GetComponentInChildren<MmpManager>());
     _requestManager.Reset(Owner()->GetComponentInChildren<RequestManager>());
 
@@ -57,6 +59,9 @@ void ZOManager::SetAnalyticsManager(AnalyticsManager* m) {
 }
 void ZOManager::SetFbManager(FBManager* m) {
     _fbManager.Reset(m);
+}
+void ZOManager::SetI18nManager(I18nManager* m) {
+    _i18nManager.Reset(m);
 }
 void ZOManager::SetMmpManager(MmpManager* m) {
     _mmpManager.Reset(m);

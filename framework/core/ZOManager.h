@@ -9,6 +9,7 @@ class ABTestingManager;
 class AdsManager;
 class AnalyticsManager;
 class FBManager;
+class I18nManager;
 class MmpManager;
 class RequestManager;
 class ZODataManager;
@@ -37,6 +38,8 @@ public:
     void SetAnalyticsManager(AnalyticsManager* m);
     FBManager* fbManager() const { return _fbManager.Get(); }
     void SetFbManager(FBManager* m);
+    I18nManager* i18nManager() const { return _i18nManager.Get(); }
+    void SetI18nManager(I18nManager* m);
     MmpManager* mmpManager() const { return _mmpManager.Get(); }
     void SetMmpManager(MmpManager* m);
     RequestManager* requestManager() const { return _requestManager.Get(); }
@@ -64,6 +67,7 @@ private:
     Engine::Handle<AdsManager> _adsManager;
     Engine::Handle<AnalyticsManager> _analyticsManager;
     Engine::Handle<FBManager> _fbManager;
+    Engine::Handle<I18nManager> _i18nManager;
     Engine::Handle<MmpManager> _mmpManager;
     Engine::Handle<RequestManager> _requestManager;
 };
