@@ -8,6 +8,8 @@
 #include "framework/core/ZOManager.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace Korvel::Tessel {
 
@@ -22,89 +24,61 @@ void I18nManager::OnCreate() {
     InitLanguage();
 }
 
+namespace {
+
+using L = Engine::Language;
+
+// English, an undetermined language and every language not listed here read as "EN".
+constexpr std::array<std::pair<const char*, L>, 41> CODES{{
+    {"AF", L::Afrikaans},
+    {"AR", L::Arabic},
+    {"BG", L::Bulgarian},
+    {"CS", L::Czech},
+    {"DA", L::Danish},
+    {"DE", L::German},
+    {"EL", L::Greek},
+    {"ES", L::Spanish},
+    {"ES", L::Basque},
+    {"ES", L::Catalan},
+    {"ET", L::Estonian},
+    {"FI", L::Finnish},
+    {"FO", L::Faroese},
+    {"FR", L::French},
+    {"HU", L::Hungarian},
+    {"IN", L::Indonesian},
+    {"IS", L::Icelandic},
+    {"IT", L::Italian},
+    {"IW", L::Hebrew},
+    {"JA", L::Japanese},
+    {"KO", L::Korean},
+    {"LT", L::Lithuanian},
+    {"LV", L::Latvian},
+    {"NL", L::Dutch},
+    {"NO", L::Norwegian},
+    {"PL", L::Polish},
+    {"PT", L::Portuguese},
+    {"RO", L::Romanian},
+    {"RU", L::Russian},
+    {"RU", L::Belarusian},
+    {"RU", L::Ukrainian},
+    {"SH", L::SerboCroatian},
+    {"SK", L::Slovak},
+    {"SL", L::Slovenian},
+    {"SV", L::Swedish},
+    {"TH", L::Thai},
+    {"TR", L::Turkish},
+    {"VI", L::Vietnamese},
+    {"ZH", L::Chinese},
+    {"ZH", L::ChineseSimplified},
+    {"ZH", L::ChineseTraditional},
+}};
+
+} // namespace
+
 const char* I18nManager::CodeOf(Engine::Language language) {
-    using L = Engine::Language;
-    switch (language) {
-    case L::Afrikaans:
-        return "AF";
-    case L::Arabic:
-        return "AR";
-    case L::Bulgarian:
-        return "BG";
-    case L::Czech:
-        return "CS";
-    case L::Danish:
-        return "DA";
-    case L::German:
-        return "DE";
-    case L::Greek:
-        return "EL";
-    case L::Spanish:
-    case L::Basque:
-    case L::Catalan:
-        return "ES";
-    case L::Estonian:
-        return "ET";
-    case L::Finnish:
-        return "FI";
-    case L::Faroese:
-        return "FO";
-    case L::French:
-        return "FR";
-    case L::Hungarian:
-        return "HU";
-    case L::Indonesian:
-        return "IN";
-    case L::Icelandic:
-        return "IS";
-    case L::Italian:
-        return "IT";
-    case L::Hebrew:
-        return "IW";
-    case L::Japanese:
-        return "JA";
-    case L::Korean:
-        return "KO";
-    case L::Lithuanian:
-        return "LT";
-    case L::Latvian:
-        return "LV";
-    case L::Dutch:
-        return "NL";
-    case L::Norwegian:
-        return "NO";
-    case L::Polish:
-        return "PL";
-    case L::Portuguese:
-        return "PT";
-    case L::Romanian:
-        return "RO";
-    case L::Russian:
-    case L::Belarusian:
-    case L::Ukrainian:
-        return "RU";
-    case L::SerboCroatian:
-        return "SH";
-    case L::Slovak:
-        return "SK";
-    case L::Slovenian:
-        return "SL";
-    case L::Swedish:
-        return "SV";
-    case L::Thai:
-        return "TH";
-    case L::Turkish:
-        return "TR";
-    case L::Vietnamese:
-        return "VI";
-    case L::Chinese:
-    case L::ChineseSimplified:
-    case L::ChineseTraditional:
-        return "ZH";
-    case L::English:
-    case L::Undetermined:
-        break;
-    }
+    for (const auto& [code, value] : CODES)
+        if (value == language)
+            return code;
     return "EN";
 }
 
