@@ -3,6 +3,9 @@
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/BaseManager.h"
+#include "framework/core/I18nElement.h"
+#include "framework/core/I18nManager.h"
+#include "framework/core/I18nResourcesManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
@@ -23,6 +26,7 @@ void RegisterFrameworkTypes() {
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
                           VibrationManager>();
+    Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
     RegisterConfigLoader();
 }
 

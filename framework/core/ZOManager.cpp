@@ -5,6 +5,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/core/I18nManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/remote/ABTestingManager.h"
@@ -18,10 +19,6 @@
 #if __has_include("framework/ads/GdprManager.h")
 #include "framework/ads/GdprManager.h"
 #define HD_HAS_GDPR_MANAGER 1
-#endif
-#if __has_include("framework/core/I18nManager.h")
-#include "framework/core/I18nManager.h"
-#define HD_HAS_I18N_MANAGER 1
 #endif
 #if __has_include("framework/ads/InAppManager.h")
 #include "framework/ads/InAppManager.h"
@@ -92,9 +89,7 @@ void ZOManager::FindServices() {
 #ifdef HD_HAS_GDPR_MANAGER
     FindIn(root, _gdprManager);
 #endif
-#ifdef HD_HAS_I18N_MANAGER
     FindIn(root, _i18nManager);
-#endif
 #ifdef HD_HAS_IN_APP_MANAGER
     FindIn(root, _inAppManager);
 #endif
@@ -139,11 +134,9 @@ void ZOManager::SetGdprManager(GdprManager* m) {
     _gdprManager.Reset(m);
 }
 #endif
-#ifdef HD_HAS_I18N_MANAGER
 void ZOManager::SetI18nManager(I18nManager* m) {
     _i18nManager.Reset(m);
 }
-#endif
 #ifdef HD_HAS_IN_APP_MANAGER
 void ZOManager::SetInAppManager(InAppManager* m) {
     _inAppManager.Reset(m);

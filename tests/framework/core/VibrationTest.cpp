@@ -76,7 +76,7 @@ TEST_P(Vibration, GatesThrottlesAndPicksTheKind) {
     EXPECT_EQ(keys, c.throttleKeys);
 }
 
-const VibrationCase CASES[] = {
+const VibrationCase VIBRATION_CASES[] = {
     {"SwitchedOffByThePlayer", [](Vibration& t) { t.vibration->HeavyImpact(); }, {}, {}, false, true},
     {"SwitchedOffInTheConfiguration", [](Vibration& t) { t.vibration->HeavyImpact(); }, {}, {}, true, false},
     {"RepeatWithinTheIntervalIsDropped",
@@ -148,7 +148,7 @@ const VibrationCase CASES[] = {
      {"HeavyImpact-"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Vibration, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, Vibration, ::testing::ValuesIn(VIBRATION_CASES),
                          [](const ::testing::TestParamInfo<VibrationCase>& param) { return param.param.name; });
 
 } // namespace
