@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontChain.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace {
 
 using Engine::Font;
+using Engine::FontChain;
 using Engine::LaidGlyph;
 using Engine::TextLayout;
 using Engine::TextStyle;
@@ -27,12 +29,16 @@ protected:
         std::string error;
         font = Font::Load(FONT_FILE, error);
         ASSERT_TRUE(font) << error;
+        fonts = FontChain(font);
     }
-    static void TearDownTestSuite() { font.reset(); }
+    static void TearDownTestSuite() {
+        fonts = FontChain();
+        font.reset();
+    }
 
     std::vector<LaidGlyph> Lay(const std::string& text, TextStyle style, Vec2 size = {400, 200}) {
         std::vector<LaidGlyph> out;
-        TextLayout::Lay(*font, text, style, {0, 0}, size, out);
+        TextLayout::Lay(fonts, text, style, {0, 0}, size, out);
         return out;
     }
     /// The distinct baselines, top first.
@@ -52,6 +58,7 @@ protected:
     }
 
     static inline std::shared_ptr<Font> font;
+    static inline FontChain fonts;
     Engine::LogCapture log;
 };
 
