@@ -46,9 +46,11 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& name
     // The reader trusts the tables it is pointed at, so at least the table directory must be there and carry a
     // TrueType or OpenType signature before it is handed the bytes.
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    // A collection (".ttc") holds several fonts; the first is used.
+    const bool collection = bytes.size() >= 16 && bytes.compare(0, 4, "ttcf") == 0;
     const bool recognised =
-        bytes.size() >= 12 && ((data[0] == 0 && data[1] == 1 && data[2] == 0 && data[3] == 0) ||
-                               bytes.compare(0, 4, "true") == 0 || bytes.compare(0, 4, "OTTO") == 0);
+        collection || (bytes.size() >= 12 && ((data[0] == 0 && data[1] == 1 && data[2] == 0 && data[3] == 0) ||
+                                              bytes.compare(0, 4, "true") == 0 || bytes.compare(0, 4, "OTTO") == 0));
     if (!recognised) {
         error = name + ": not a TrueType font";
         return nullptr;
@@ -56,7 +58,9 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes, const std::string& name
     std::shared_ptr<Font> font(new Font());
     font->_bytes = std::move(bytes);
     data = reinterpret_cast<const unsigned char*>(font->_bytes.data());
-    if (!stbtt_InitFont(&font->_info->font, data, 0)) {
+    const int offset = collection ? stbtt_GetFontOffsetForIndex(data, 0) : 0;
+    if (offset < 0 || static_cast<size_t>(offset) + 12 > font->_bytes.size() ||
+        !stbtt_InitFont(&font->_info->font, data, offset)) {
         error = name + ": the font's tables cannot be read";
         return nullptr;
     }
@@ -161,6 +165,6 @@ std::shared_ptr<Asset> LoadFontFile(const std::string& file, AssetSource&, std::
 
 } // namespace
 
-ENGINE_ASSET_LOADERS(RegisterFontLoader, AssetLoader{Font::KIND, {".ttf"}, &LoadFontFile})
+ENGINE_ASSET_LOADERS(RegisterFontLoader, AssetLoader{Font::KIND, {".ttf", ".otf", ".ttc"}, &LoadFontFile})
 
 } // namespace Engine

@@ -11,8 +11,9 @@
 
 namespace Engine {
 
-/// A TrueType font that UI texts are drawn with (a ".ttf" file of kind "font" in the resource folders). Metrics are
-/// given per unit of font size: a font size of 1 spans the font's ascent to its descent. Main thread only.
+/// A TrueType font that UI texts are drawn with (a ".ttf", ".otf" or ".ttc" file of kind "font" in the resource
+/// folders; of a collection its first font). Metrics are given per unit of font size: a font size of 1 spans the
+/// font's ascent to its descent. Main thread only.
 class Font : public Asset {
 public:
     static constexpr const char* KIND = "font";
