@@ -104,7 +104,7 @@ bool Font::HasGlyph(uint32_t codePoint) const {
 }
 
 void Font::Shape(const std::vector<uint32_t>& codePoints, size_t start, size_t length, bool rightToLeft,
-                 uint32_t script, std::vector<ShapedGlyph>& out) const {
+                 uint32_t script, bool ligatures, std::vector<ShapedGlyph>& out) const {
     if (length == 0 || start + length > codePoints.size())
         return;
     thread_local ShapingBuffer shaping;
@@ -116,7 +116,10 @@ void Font::Shape(const std::vector<uint32_t>& codePoints, size_t start, size_t l
     if (script)
         hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(_info->shaper, buffer, nullptr, 0);
+    static const hb_feature_t NO_LIGATURES[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END}};
+    hb_shape(_info->shaper, buffer, ligatures ? nullptr : NO_LIGATURES, ligatures ? 0 : 2);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);

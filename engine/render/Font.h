@@ -55,10 +55,11 @@ public:
     };
     /// Shapes `codePoints[start, start + length)` of a paragraph with the font's own substitution and positioning
     /// (joining forms, ligatures, marks, kerning); the code points around the run are its context. `script` is an
-    /// ISO 15924 tag ('Arab'); 0 lets the characters tell. Appends the glyphs in visual order, left to right, with
-    /// clusters as indices into `codePoints`.
+    /// ISO 15924 tag ('Arab'); 0 lets the characters tell. Without `ligatures` the optional ones ("fi", "ffl")
+    /// stay apart; those a script requires (Arabic lam-alef) are always made. Appends the glyphs in visual order,
+    /// left to right, with clusters as indices into `codePoints`.
     void Shape(const std::vector<uint32_t>& codePoints, size_t start, size_t length, bool rightToLeft, uint32_t script,
-               std::vector<ShapedGlyph>& out) const;
+               bool ligatures, std::vector<ShapedGlyph>& out) const;
 
     /// A glyph drawn as a signed distance image: 0.5 (128) on the outline, rising inside and falling outside
     /// by DISTANCE_STEP per pixel, up to `padding` pixels around it.

@@ -135,7 +135,10 @@ void ShapeRun(const FontChain& fonts, const std::vector<uint32_t>& cps, size_t b
         }
         const size_t index = font >= 0 ? static_cast<size_t>(font) : 0;
         shaped.clear();
-        fonts.At(index).Shape(cps, start, stop - start, rightToLeft, script, shaped);
+        // The game's texts in Latin, Greek and Cyrillic were designed without optional ligatures ("fi" stays
+        // two letters); other scripts take their fonts' defaults.
+        const bool ligatures = script != HB_SCRIPT_LATIN && script != HB_SCRIPT_GREEK && script != HB_SCRIPT_CYRILLIC;
+        fonts.At(index).Shape(cps, start, stop - start, rightToLeft, script, ligatures, shaped);
         if (rightToLeft)
             std::reverse(shaped.begin(), shaped.end());
         const float scale = fonts.Scale(index);
