@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fribidi.h>
 #include <hb.h>
+#include <iterator>
+#include <string>
 
 namespace Engine {
 namespace {

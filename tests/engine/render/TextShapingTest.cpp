@@ -218,6 +218,47 @@ TEST_F(TextShaping, IdeographsWrapBetweenAnyTwoButNotBeforeClosingPunctuation) {
     }
 }
 
+TEST_F(TextShaping, WrappedLinesKeepTheirParagraphsOrderAndMarksStayOnTheirLetters) {
+    // Three Arabic words, one per line: the first word read is on the top line, at the right edge.
+    const std::string words[] = {"العب", "مرة", "أخرى"};
+    const auto first = Lay(words[0]);
+    float widest = 0;
+    for (const std::string& word : words) {
+        // Right to left, the word ends at the right edge of its rectangle.
+        float left = 2000;
+        for (const LaidGlyph& g : Lay(word))
+            left = std::min(left, g.pen.x);
+        widest = std::max(widest, 2000 - left);
+    }
+    const auto wrapped =
+        Lay(words[0] + " " + words[1] + " " + words[2], {40, UiAlignment::UpperLeft, true}, {widest + 1, 400});
+    std::map<float, std::vector<LaidGlyph>, std::greater<>> lines;
+    for (const LaidGlyph& g : wrapped)
+        lines[g.pen.y].push_back(g);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto top = LeftToRight(lines.begin()->second);
+    ASSERT_EQ(top.size(), first.size());
+    for (size_t i = 0; i < top.size(); ++i)
+        EXPECT_EQ(top[i].glyph, LeftToRight(first)[i].glyph);
+    EXPECT_NEAR(top.back().pen.x + fonts.At(0).Advance(top.back().glyph) * 40, widest + 1, 0.01f);
+
+    // A Thai word wider than its line breaks between letters, never inside one: sara am is drawn as a mark over
+    // the letter before it and a sara aa after it, which must stay together.
+    const int thai = FontOf(0x0E01);
+    const Font& thaiFont = fonts.At(static_cast<size_t>(thai));
+    const std::set<int> marks = {thaiFont.GlyphFor(0x0E48), thaiFont.GlyphFor(0x0E49), thaiFont.GlyphFor(0x0E32),
+                                 thaiFont.GlyphFor(0x0E4D)};
+    for (const float width : {40.0f, 50.0f, 60.0f, 70.0f}) {
+        const auto thaiLines = Lay("ทำน้ำทำน้ำทำน้ำทำน้ำ", {40, UiAlignment::UpperLeft, true}, {width, 400});
+        std::map<float, std::vector<LaidGlyph>, std::greater<>> byLine;
+        for (const LaidGlyph& g : thaiLines)
+            byLine[g.pen.y].push_back(g);
+        EXPECT_GE(byLine.size(), 4u);
+        for (const auto& [baseline, line] : byLine)
+            EXPECT_FALSE(marks.count(LeftToRight(line).front().glyph)) << "a line starts with a mark, " << width;
+    }
+}
+
 TEST_F(TextShaping, ALayoutIsKeptUntilItsTextStyleOrRectangleChanges) {
     Engine::TextLayoutCache cache;
     const TextStyle style{40, UiAlignment::MiddleCenter, true};
