@@ -111,7 +111,8 @@ void FontChain::AddFallbacks(const std::vector<Fallback>& fallbacks, const std::
             Add(std::move(font));
         else
             Log::Warning("UI: no file of the fallback font '" + fallback.name + "' listed in '" + source +
-                         "' could be read; texts go on without it");
+                         "' could be read (" + (error.empty() ? std::string("no files listed") : error) +
+                         "); texts go on without it");
     }
 }
 

@@ -204,7 +204,7 @@ const UiAtlas::Region* UiAtlas::SpriteRegion(const Sprite& sprite) {
 }
 
 void UiAtlas::ForgetGoneFonts() {
-    // The gone fonts' cells stay until the atlas is emptied; regions handed out this frame stay valid.
+    // A gone font draws nothing more; its cells stay in the texture, wasted, until the atlas is emptied.
     for (auto f = _fonts.begin(); f != _fonts.end();) {
         if (!f->second.expired()) {
             ++f;
