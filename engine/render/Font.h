@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Asset.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +11,9 @@
 
 namespace Engine {
 
-/// A TrueType font that UI texts are drawn with (a ".ttf" file of kind "font" in the resource folders). Metrics are
-/// given per unit of font size: a font size of 1 spans the font's ascent to its descent. Main thread only.
+/// A TrueType font that UI texts are drawn with (a ".ttf", ".otf" or ".ttc" file of kind "font" in the resource
+/// folders; of a collection its first font). Metrics are given per unit of font size: a font size of 1 spans the
+/// font's ascent to its descent. Main thread only.
 class Font : public Asset {
 public:
     static constexpr const char* KIND = "font";
@@ -33,10 +35,31 @@ public:
 
     /// The glyph that draws `codePoint`; 0 when the font has none, logged once per code point and font.
     int GlyphFor(uint32_t codePoint) const;
+    /// Whether the font has a glyph for `codePoint`; logs nothing.
+    bool HasGlyph(uint32_t codePoint) const;
+    /// The height of the font's em square per unit of font size: how large this font draws its letters for a
+    /// given font size, which fallbacks are scaled to match.
+    float EmSize() const { return _emSize; }
     /// How far the pen moves after `glyph`, per unit of font size.
     float Advance(int glyph) const;
     /// The extra pen move between two glyphs (negative: closer), per unit of font size.
     float Kerning(int left, int right) const;
+
+    /// One glyph of a shaped run, in units of font size: the pen moves by `advance` after it, and it is drawn
+    /// `offset` from the pen (y up).
+    struct ShapedGlyph {
+        int glyph = 0;        ///< 0 (.notdef) where the font lacks the character
+        uint32_t cluster = 0; ///< index of the first code point the glyph stands for
+        float advance = 0;
+        Vec2 offset;
+    };
+    /// Shapes `codePoints[start, start + length)` of a paragraph with the font's own substitution and positioning
+    /// (joining forms, ligatures, marks, kerning); the code points around the run are its context. `script` is an
+    /// ISO 15924 tag ('Arab'); 0 lets the characters tell. Without `ligatures` the optional ones ("fi", "ffl")
+    /// stay apart; those a script requires (Arabic lam-alef) are always made. Appends the glyphs in visual order,
+    /// left to right, with clusters as indices into `codePoints`.
+    void Shape(const std::vector<uint32_t>& codePoints, size_t start, size_t length, bool rightToLeft, uint32_t script,
+               bool ligatures, std::vector<ShapedGlyph>& out) const;
 
     /// A glyph drawn as a signed distance image: 0.5 (128) on the outline, rising inside and falling outside
     /// by DISTANCE_STEP per pixel, up to `padding` pixels around it.
@@ -59,6 +82,7 @@ private:
     std::unique_ptr<Info> _info;
     float _unitScale = 0; ///< font units to units of font size
     float _ascent = 0, _descent = 0;
+    float _emSize = 0;
     mutable std::unordered_set<uint32_t> _reported;
 };
 

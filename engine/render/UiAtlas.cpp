@@ -30,6 +30,10 @@ size_t UiAtlas::SpriteKeyHash::operator()(const SpriteKey& k) const {
     return h;
 }
 
+size_t UiAtlas::GlyphKeyHash::operator()(const GlyphKey& k) const {
+    return std::hash<const void*>()(k.font) * 1000003u ^ std::hash<int>()(k.glyph);
+}
+
 UiAtlas::UiAtlas(int startSize, int maxSize) {
     _maxSize = std::max(RoundUp(maxSize), GRID * 16);
     MakeTexture(std::clamp(RoundUp(startSize), GRID * 16, _maxSize));
@@ -63,6 +67,7 @@ void UiAtlas::Clear() {
     _top = 0;
     _sprites.clear();
     _glyphs.clear();
+    _fonts.clear();
     _usedThisFrame = 0;
     _wasted = false;
     _emptiedThisFrame = true;
@@ -198,26 +203,42 @@ const UiAtlas::Region* UiAtlas::SpriteRegion(const Sprite& sprite) {
     return &cell.region;
 }
 
+void UiAtlas::ForgetGoneFonts() {
+    // A gone font draws nothing more; its cells stay in the texture, wasted, until the atlas is emptied.
+    for (auto f = _fonts.begin(); f != _fonts.end();) {
+        if (!f->second.expired()) {
+            ++f;
+            continue;
+        }
+        std::erase_if(_glyphs, [&](const auto& entry) {
+            if (entry.first.font != f->first)
+                return false;
+            if (entry.second.lastUsed == _frame)
+                --_usedThisFrame;
+            _wasted = true;
+            return true;
+        });
+        f = _fonts.erase(f);
+    }
+}
+
 const UiAtlas::Glyph* UiAtlas::GlyphOf(const std::shared_ptr<const Font>& font, int glyph) {
     if (!font || glyph <= 0)
         return nullptr;
-    if (_font.lock() != font) {
-        // The old font's cells stay until the atlas is emptied; regions handed out this frame stay valid.
-        for (const auto& [index, cell] : _glyphs)
-            if (cell.lastUsed == _frame)
-                --_usedThisFrame;
-        _wasted = _wasted || !_glyphs.empty();
-        _glyphs.clear();
-        _font = font;
+    const auto known = std::find_if(_fonts.begin(), _fonts.end(), [&](const auto& f) { return f.first == font.get(); });
+    if (known == _fonts.end() || known->second.lock() != font) {
+        ForgetGoneFonts();
+        _fonts.emplace_back(font.get(), font);
     }
-    if (const auto it = _glyphs.find(glyph); it != _glyphs.end()) {
+    const GlyphKey key{font.get(), glyph};
+    if (const auto it = _glyphs.find(key); it != _glyphs.end()) {
         MarkUsed(it->second.lastUsed);
         return &it->second.glyph;
     }
     Font::DistanceImage image;
     if (!font->RenderDistance(glyph, GLYPH_PIXELS, GLYPH_PADDING, image))
         return nullptr;
-    GlyphCell& cell = _glyphs[glyph];
+    GlyphCell& cell = _glyphs[key];
     MarkUsed(cell.lastUsed);
     Glyph& out = cell.glyph;
     if (image.width <= 0 || image.height <= 0) {
@@ -228,7 +249,7 @@ const UiAtlas::Glyph* UiAtlas::GlyphOf(const std::shared_ptr<const Font>& font, 
     int cx = 0, cy = 0;
     if (!Place(cellW, cellH, cx, cy)) {
         --_usedThisFrame;
-        _glyphs.erase(glyph);
+        _glyphs.erase(key);
         _overflowed = true;
         return nullptr;
     }

@@ -13,7 +13,7 @@ class Font;
 class Sprite;
 class Texture;
 
-/// One RGBA texture that holds the sprites of UI images and the glyphs of the UI font, so that a screen of images
+/// One RGBA texture that holds the sprites of UI images and the glyphs of the UI fonts, so that a screen of images
 /// and texts draws from one texture in few draw calls. Sprites are copied in with their edges repeated around
 /// them; glyphs are signed distance images in the alpha channel (white colour), so that one image serves every
 /// text size. Cells sit on a 4-pixel grid with a gap, so that the two smaller mipmap levels never mix neighbours.
@@ -58,8 +58,8 @@ public:
     /// it is not kept here (no texture or pixels, larger than MAX_SPRITE) or does not fit (see Overflowed). A
     /// sprite without a rectangle stands for its whole texture.
     const Region* SpriteRegion(const Sprite& sprite);
-    /// The glyph of `font`, drawn on first use; nullptr when it does not fit. Asking for another font empties the
-    /// atlas first.
+    /// The glyph of `font`, drawn on first use; nullptr when it does not fit. Glyphs of several fonts (a text's
+    /// font and its fallbacks) live side by side; a font's glyphs leave when it is destroyed.
     const Glyph* GlyphOf(const std::shared_ptr<const Font>& font, int glyph);
 
     /// Whether something did not fit since the last MakeRoom or ClearOverflow.
@@ -90,10 +90,20 @@ private:
         Region region;
         uint64_t lastUsed = 0;
     };
+    struct GlyphKey {
+        const Font* font;
+        int glyph;
+        bool operator==(const GlyphKey&) const = default;
+    };
+    struct GlyphKeyHash {
+        size_t operator()(const GlyphKey& k) const;
+    };
     struct GlyphCell {
         Glyph glyph;
         uint64_t lastUsed = 0;
     };
+    /// Drops the glyphs of fonts that are gone, whose addresses a new font may take.
+    void ForgetGoneFonts();
     struct Shelf {
         int y = 0, height = 0, used = 0;
     };
@@ -111,8 +121,8 @@ private:
     std::vector<Shelf> _shelves;
     int _top = 0; ///< the first row above every shelf
     std::unordered_map<SpriteKey, SpriteCell, SpriteKeyHash> _sprites;
-    std::unordered_map<int, GlyphCell> _glyphs;
-    std::weak_ptr<const Font> _font;
+    std::unordered_map<GlyphKey, GlyphCell, GlyphKeyHash> _glyphs;
+    std::vector<std::pair<const Font*, std::weak_ptr<const Font>>> _fonts; ///< the fonts of the glyphs kept
     uint64_t _frame = 1;
     size_t _usedThisFrame = 0; ///< entries asked for since BeginFrame
     bool _wasted = false;      ///< some cells belong to no entry (an old font's glyphs, a sprite's old pixels)

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/input/GestureService.h"
+#include "engine/platform/TextAsset.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/GpuResources.h"
@@ -68,21 +69,57 @@ void UiRenderer::SetFont(std::shared_ptr<Font> font) {
     _font = std::move(font);
     _fontLooked = _font != nullptr;
     _warnedNoFont = false;
+    _fonts = FontChain();
+}
+
+void UiRenderer::SetFallbacks(std::vector<std::shared_ptr<const Font>> fallbacks) {
+    _fallbacks = std::move(fallbacks);
+    _fallbacksLooked = true;
+    _fonts = FontChain();
+}
+
+void UiRenderer::LoadFallbacks() {
+    _fallbacksLooked = true;
+    AssetSource* source = Services::Get<AssetSource>();
+    const auto list =
+        source ? std::dynamic_pointer_cast<TextAsset>(source->LoadAsset(TextAsset::KIND, FALLBACKS_PATH)) : nullptr;
+    if (!list)
+        return;
+    std::vector<FontChain::Fallback> fallbacks;
+    std::string error;
+    if (!FontChain::ParseFallbacks(list->text, FALLBACKS_PATH, fallbacks, error)) {
+        Log::Error("UI: " + error + "; texts are drawn without fallback fonts");
+        return;
+    }
+    FontChain loaded;
+    loaded.AddFallbacks(fallbacks, FALLBACKS_PATH);
+    for (size_t i = 0; i < loaded.Size(); ++i)
+        _fallbacks.push_back(loaded.SharedAt(i));
 }
 
 bool UiRenderer::EnsureFont() {
-    if (_font)
-        return true;
-    if (!_fontLooked) {
-        _fontLooked = true;
-        if (AssetSource* source = Services::Get<AssetSource>())
-            _font = std::dynamic_pointer_cast<Font>(source->LoadAsset(Font::KIND, FONT_PATH));
+    if (!_font) {
+        if (!_fontLooked) {
+            _fontLooked = true;
+            if (AssetSource* source = Services::Get<AssetSource>())
+                _font = std::dynamic_pointer_cast<Font>(source->LoadAsset(Font::KIND, FONT_PATH));
+        }
+        if (!_font) {
+            if (!_warnedNoFont) {
+                _warnedNoFont = true;
+                Log::Error(std::string("UI: there is no font at '") + FONT_PATH + "'; texts are not drawn");
+            }
+            return false;
+        }
     }
-    if (!_font && !_warnedNoFont) {
-        _warnedNoFont = true;
-        Log::Error(std::string("UI: there is no font at '") + FONT_PATH + "'; texts are not drawn");
+    if (_fonts.Empty()) {
+        if (!_fallbacksLooked)
+            LoadFallbacks();
+        _fonts = FontChain(_font);
+        for (const auto& fallback : _fallbacks)
+            _fonts.Add(fallback);
     }
-    return _font != nullptr;
+    return true;
 }
 
 void UiRenderer::Attach(UiSystem& ui) {
@@ -159,8 +196,8 @@ void UiRenderer::BeginFrame(const RenderView& view) {
     if (!ui || !EnsureGpu(view))
         return;
     Attach(*ui);
-    ++_frame;
     _uiScreen = ui->ScreenSize();
+    const uint64_t layoutsBefore = _texts.Layouts();
     ui->CollectDrawList(_items);
 
     _atlas->BeginFrame();
@@ -176,8 +213,9 @@ void UiRenderer::BeginFrame(const RenderView& view) {
                      "draw from their own textures, the letters left over are not drawn");
     }
     _atlas->EndFrame();
+    _stats.textLayouts = static_cast<int>(_texts.Layouts() - layoutsBefore);
     AddTouchMarkers();
-    std::erase_if(_texts, [&](const auto& entry) { return entry.second.frame != _frame; });
+    _texts.Sweep();
 
     if (_vertices.empty())
         return;
@@ -262,32 +300,19 @@ void UiRenderer::AddRawImage(const RawImage& raw, const UiDrawItem& item, std::v
         Push(p.toOutput.Point(p.rectMin + ScaleXY(unit, size)), InRegion(uvMin, uvMax, unit), item.color, mode);
 }
 
-const std::vector<LaidGlyph>& UiRenderer::LaidOut(const Text& text, const UiPlacement& placement) {
-    CachedText& c = _texts[&text];
-    const TextStyle style{text.fontSize, text.alignment, text.wrap, text.lineSpacing};
-    if (c.font != _font.get() || c.text != text.text || !(c.style == style) || c.rectMin != placement.rectMin ||
-        c.rectMax != placement.rectMax) {
-        c.font = _font.get();
-        c.text = text.text;
-        c.style = style;
-        c.rectMin = placement.rectMin;
-        c.rectMax = placement.rectMax;
-        TextLayout::Lay(*_font, c.text, style, c.rectMin, c.rectMax, c.glyphs);
-    }
-    c.frame = _frame;
-    return c.glyphs;
-}
-
 void UiRenderer::AddText(const Text& text, const UiDrawItem& item, std::vector<Batch>& batches) {
     if (text.text.empty() || !EnsureFont())
         return;
     const UiPlacement& p = item.placement;
     const float size = text.fontSize;
-    for (const LaidGlyph& g : LaidOut(text, p)) {
-        const UiAtlas::Glyph* glyph = _atlas->GlyphOf(_font, g.glyph);
+    const TextStyle style{text.fontSize, text.alignment, text.wrap, text.lineSpacing};
+    for (const LaidGlyph& g : _texts.Get(&text, _fonts, text.text, style, p.rectMin, p.rectMax)) {
+        const auto font = static_cast<size_t>(g.font);
+        const UiAtlas::Glyph* glyph = _atlas->GlyphOf(_fonts.SharedAt(font), g.glyph);
         if (!glyph || glyph->empty)
             continue;
-        const Vec2 a = g.pen + glyph->lowerLeft * size, b = g.pen + glyph->upperRight * size;
+        const float scale = size * _fonts.Scale(font);
+        const Vec2 a = g.pen + glyph->lowerLeft * scale, b = g.pen + glyph->upperRight * scale;
         const Vec2 t0 = glyph->region.uvMin, t1 = glyph->region.uvMax;
         const Vec3 ll = p.toOutput.Point(a), lr = p.toOutput.Point(Vec2{b.x, a.y});
         const Vec3 ur = p.toOutput.Point(b), ul = p.toOutput.Point(Vec2{a.x, b.y});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/render/FontChain.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/TextLayout.h"
 #include "engine/ui/UiSystem.h"
@@ -35,7 +36,8 @@ class UiAtlas;
 /// canvases take pointer events, headless runs included.
 ///
 /// Images draw their sprite tinted by the item's colour (whole, or the part a filled image shows), or the plain
-/// colour without a sprite; raw images their texture's uvRect; texts their glyphs (see TextLayout) in the font.
+/// colour without a sprite; raw images their texture's uvRect; texts their glyphs (see TextLayout) in the font,
+/// or in the first fallback font that has a run's characters. A text is laid out again only when it changed.
 /// Consecutive items that draw from one texture share a draw call, and plain colours join any call; sprites of up
 /// to UiAtlas::MAX_SPRITE pixels a side and every glyph are kept in one atlas texture, so a screen of such images
 /// and texts takes one draw call for its screen canvases. Items whose colour has alpha 0 are skipped.
@@ -43,6 +45,9 @@ class UiRenderer final : public RenderPass {
 public:
     /// The font texts are drawn with unless one is set: this path, of kind "font", from the AssetSource service.
     static constexpr const char* FONT_PATH = "Fonts/DejaVuSans";
+    /// The fallback fonts unless set: a list of this path, of kind "text", from the AssetSource service (see
+    /// FontChain::ParseFallbacks); without one texts draw with the font alone.
+    static constexpr const char* FALLBACKS_PATH = "Fonts/Fallbacks";
 
     UiRenderer(Scene& scene, SceneRenderer& renderer);
     ~UiRenderer() override;
@@ -54,11 +59,16 @@ public:
     void SetFont(std::shared_ptr<Font> font);
     /// The font set or loaded; nullptr before the first text, or when there is none.
     const std::shared_ptr<Font>& CurrentFont() const { return _font; }
+    /// The fallback fonts, in order, in place of those listed at FALLBACKS_PATH.
+    void SetFallbacks(std::vector<std::shared_ptr<const Font>> fallbacks);
+    /// The font and its fallbacks that texts are drawn with; empty before the first text, or without a font.
+    const FontChain& Fonts() const { return _fonts; }
 
     struct Stats {
         int items = 0;     ///< graphics drawn
         int drawCalls = 0; ///< also added to the scene renderer's counts
         int triangles = 0;
+        int textLayouts = 0; ///< texts laid out (shaped and broken into lines) because they were new or changed
     };
     /// Counts of the last frame drawn.
     const Stats& LastStats() const { return _stats; }
@@ -82,14 +92,6 @@ private:
         uint32_t texture = 0;
         int first = 0, count = 0;
     };
-    struct CachedText {
-        std::string text;
-        TextStyle style;
-        Vec2 rectMin, rectMax;
-        const Font* font = nullptr;
-        std::vector<LaidGlyph> glyphs;
-        uint64_t frame = 0;
-    };
     /// Shared with the projection installed on the UI system, which may outlive this pass.
     struct Link {
         const SceneRenderer* renderer = nullptr;
@@ -98,12 +100,12 @@ private:
 
     bool EnsureGpu(const RenderView& view);
     bool EnsureFont();
+    void LoadFallbacks();
     void BuildVertices(GpuResources& gpu);
     void AddImage(const Image& image, const UiDrawItem& item, std::vector<Batch>& batches, GpuResources& gpu);
     void AddRawImage(const RawImage& raw, const UiDrawItem& item, std::vector<Batch>& batches, GpuResources& gpu);
     void AddText(const Text& text, const UiDrawItem& item, std::vector<Batch>& batches);
     void AddTouchMarkers();
-    const std::vector<LaidGlyph>& LaidOut(const Text& text, const UiPlacement& placement);
     /// Makes room in `batches` for `count` vertices drawn with `texture`, joining the last batch when it can.
     void Extend(std::vector<Batch>& batches, uint32_t texture, int count);
     void Push(Vec3 position, Vec2 uv, Color color, float mode);
@@ -120,19 +122,21 @@ private:
     bool _gpuFailed = false;
 
     std::shared_ptr<Font> _font;
+    std::vector<std::shared_ptr<const Font>> _fallbacks;
+    FontChain _fonts;
     bool _fontLooked = false;
+    bool _fallbacksLooked = false;
     bool _warnedNoFont = false;
     bool _warnedFull = false;
 
     Stats _stats;
-    uint64_t _frame = 0;
     Vec2 _uiScreen;
     // Kept between frames so that drawing allocates nothing once warmed up.
     std::vector<UiDrawItem> _items;
     std::vector<Vertex> _vertices;
     std::vector<Batch> _worldBatches, _screenBatches;
     std::vector<Vec2> _shape;
-    std::unordered_map<const Text*, CachedText> _texts;
+    TextLayoutCache _texts;
 };
 
 } // namespace Engine

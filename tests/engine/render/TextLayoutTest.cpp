@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/FontChain.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace {
 
 using Engine::Font;
+using Engine::FontChain;
 using Engine::LaidGlyph;
 using Engine::TextLayout;
 using Engine::TextStyle;
@@ -27,12 +29,16 @@ protected:
         std::string error;
         font = Font::Load(FONT_FILE, error);
         ASSERT_TRUE(font) << error;
+        fonts = FontChain(font);
     }
-    static void TearDownTestSuite() { font.reset(); }
+    static void TearDownTestSuite() {
+        fonts = FontChain();
+        font.reset();
+    }
 
     std::vector<LaidGlyph> Lay(const std::string& text, TextStyle style, Vec2 size = {400, 200}) {
         std::vector<LaidGlyph> out;
-        TextLayout::Lay(*font, text, style, {0, 0}, size, out);
+        TextLayout::Lay(fonts, text, style, {0, 0}, size, out);
         return out;
     }
     /// The distinct baselines, top first.
@@ -52,6 +58,7 @@ protected:
     }
 
     static inline std::shared_ptr<Font> font;
+    static inline FontChain fonts;
     Engine::LogCapture log;
 };
 
@@ -102,6 +109,34 @@ TEST_F(TextLayoutTest, LinesBreakAtNewlinesAndWrapAtTheWidth) {
     EXPECT_GE(Baselines(word).size(), 3u);
     for (const float line : Baselines(word))
         EXPECT_LE(LineRight(word, line, 20), 50 + 1e-3f);
+}
+
+TEST_F(TextLayoutTest, LatinPensAreTheFontsAdvancesAndKerningLetterByLetter) {
+    // Shaping must not change how the game's Latin, Greek and Cyrillic labels look: one glyph per letter (no "fi"
+    // ligature), each pen where the font's advances and kerning put it.
+    for (const std::string text : {"Hourglass Dash: AVATAR Wolf, Tyre. To Vä 1234", "office fluffy ffi flag",
+                                   "Te Yo LT P. V. W.", "Γειά σου, Привет"}) {
+        SCOPED_TRACE(text);
+        constexpr float SIZE = 40;
+        const auto glyphs = Lay(text, {SIZE, UiAlignment::UpperLeft, false}, {4000, 200});
+        std::vector<uint32_t> codePoints;
+        TextLayout::DecodeUtf8(text, codePoints);
+        float pen = 0;
+        size_t next = 0;
+        for (size_t i = 0; i < codePoints.size(); ++i) {
+            const int glyph = font->GlyphFor(codePoints[i]);
+            if (codePoints[i] != ' ') {
+                ASSERT_LT(next, glyphs.size());
+                EXPECT_EQ(glyphs[next].glyph, glyph) << i;
+                EXPECT_NEAR(glyphs[next].pen.x, pen, 1e-3f) << i;
+                ++next;
+            }
+            pen += font->Advance(glyph) * SIZE;
+            if (i + 1 < codePoints.size())
+                pen += font->Kerning(glyph, font->GlyphFor(codePoints[i + 1])) * SIZE;
+        }
+        EXPECT_EQ(next, glyphs.size());
+    }
 }
 
 TEST_F(TextLayoutTest, Utf8DecodesAndBadBytesBecomeReplacements) {

@@ -4,6 +4,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Sprite.h"
 #include "engine/render/Font.h"
+#include "engine/render/ImageWriter.h"
 #include "engine/render/UiAtlas.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Button.h"
@@ -14,7 +15,9 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace Engine;
@@ -358,6 +361,9 @@ TEST_F(UiRendering, TheFontComesFromTheResourceFolders) {
         ASSERT_TRUE(renderer->Ui().CurrentFont());
         EXPECT_EQ(renderer->Ui().CurrentFont()->Path(), UiRenderer::FONT_PATH);
         EXPECT_GT(CountNear(6, 58, 66, 98, Color::White()), 20);
+        // The fallbacks listed beside it, every one installed.
+        EXPECT_EQ(renderer->Ui().Fonts().Size(), 6u);
+        EXPECT_EQ(log.Count("fallback"), 0);
     }
     renderer->Ui().SetFont(nullptr);
     ScopedService<AssetSource> none(nullptr);
@@ -365,6 +371,60 @@ TEST_F(UiRendering, TheFontComesFromTheResourceFolders) {
     Draw();
     EXPECT_EQ(CountNear(0, 0, WIDTH, HEIGHT, Color::Black()), WIDTH * HEIGHT);
     EXPECT_EQ(log.Count("there is no font"), 1);
+}
+
+TEST_F(UiRendering, AStaticLabelIsLaidOutOnceAndAgainOnceAfterEachChange) {
+    auto* text = Rect(canvas, {60, 40})->AddComponent<Text>();
+    text->text = "Play";
+    const struct {
+        const char* text; // nullptr: unchanged
+        int layouts;
+    } frames[] = {{nullptr, 1}, {nullptr, 0}, {nullptr, 0}, {"العب", 1}, {nullptr, 0}, {"プレイ", 1}, {nullptr, 0}};
+    for (const auto& f : frames) {
+        if (f.text)
+            text->text = f.text;
+        Draw();
+        EXPECT_EQ(renderer->Ui().LastStats().textLayouts, f.layouts) << (f.text ? f.text : "unchanged");
+    }
+}
+
+/// One label per script the game ships, drawn with the game's font and fallbacks into a picture to look at.
+TEST_F(UiRendering, EveryScriptDrawsIntoAPicture) {
+    constexpr int W = 640, H = 960, ROW = 72;
+    Resize(W, H);
+    canvas->GetComponent<Canvas>()->referenceResolution = {W, H};
+    renderer->Ui().SetFont(nullptr);
+    Resources resources(std::string(HD_SOURCE_DIR) + "/content/Resources");
+    ScopedService<AssetSource> source(&resources);
+    const char* labels[] = {"Play again!",           "Vietnamese: Chơi lại từ đầu", "Czech: Hrát znovu, kůň úpěl",
+                            "Greek: Παίξτε ξανά",    "Russian: Играть снова",       "العب مرة أخرى (المستوى 12)",
+                            "שחק שוב, שלב 3",        "日本語: もう一度プレイ",      "한국어: 다시 플레이",
+                            "简体中文: 再玩一次",    "繁體中文: 重新開始遊戲",      "ภาษาไทย: เล่นอีกครั้ง",
+                            "Level 3 ステージ, سلام"};
+    constexpr int COUNT = static_cast<int>(std::size(labels));
+    for (int i = 0; i < COUNT; ++i) {
+        auto* text = Rect(canvas, {W - 20, ROW}, {0, H / 2.0f - ROW / 2.0f - 10 - static_cast<float>(i * ROW)})
+                         ->AddComponent<Text>();
+        text->text = labels[i];
+        text->fontSize = 44;
+        text->alignment = UiAlignment::MiddleLeft;
+        text->color = Color::White();
+    }
+    Draw();
+    ASSERT_EQ(renderer->Ui().Fonts().Size(), 6u);
+    EXPECT_EQ(log.Count("no glyph"), 0);
+    for (int i = 0; i < COUNT; ++i)
+        EXPECT_GT(CountNear(10, 10 + i * ROW, W - 10, 10 + (i + 1) * ROW, Color::White()), 200) << labels[i];
+    // The right-to-left paragraphs of these left-aligned labels start at the right edge, the others at the left.
+    for (const int row : {5, 6})
+        EXPECT_GT(CountNear(W / 2, 10 + row * ROW, W - 10, 10 + (row + 1) * ROW, Color::White()),
+                  CountNear(10, 10 + row * ROW, W / 2, 10 + (row + 1) * ROW, Color::White()))
+            << labels[row];
+    EXPECT_EQ(CountNear(W / 2, 10, W - 10, 10 + ROW, Color::Black()), (W / 2 - 10) * ROW);
+    std::string error;
+    const std::string file = (std::filesystem::current_path() / "UiScripts.png").string();
+    ASSERT_TRUE(WritePng(file, W, H, pixels, error)) << error;
+    std::printf("every script's label: %s\n", file.c_str());
 }
 
 } // namespace
