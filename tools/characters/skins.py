@@ -74,7 +74,11 @@ SKINS = [
      "cape": {"colour": rgb("2a6a5a"), "length": 1.0}},
 ]
 
-RAGDOLL_MASS = {HIPS: 3.0, CHEST: 3.0, HEAD: 1.0}
+# Kilograms, the same for every bone: the joints hold best between bodies of like mass.
+RAGDOLL_MASS = 1.0
+# A body's centre of mass is its bone's origin, which is the joint it turns about: gravity gives a limb no torque to
+# settle it with, so without a strong angular drag it would keep swinging in its cone long after the fall.
+RAGDOLL_ANGULAR_DRAG = 3.0
 
 # The neutral colours of the bonus props, shared by every skin; each skin adds its accent.
 PROP_COLOURS = {"PropLight": rgb("f2f2ee"), "PropDark": rgb("2b2e34"), "PropOrange": rgb("ff7a1a")}
@@ -108,13 +112,13 @@ def joint(bone):
         return None
     fields = {"connectedBody": {"ref": body_id(parent)}, "anchor": [0, 0, 0]}
     hinge = {arm(s)[1]: (-140, 5) for s in SIDES}
-    hinge.update({leg(s)[1]: (-5, 140) for s in SIDES})
+    hinge.update({leg(s)[1]: (-5, 120) for s in SIDES})
     if bone in hinge:
         fields.update(axis=[1, 0, 0], lowerAngle=hinge[bone][0], upperAngle=hinge[bone][1])
         return {"type": "HingeJoint", "fields": fields}
     spans = {CHEST: (20, 30, 25), HEAD: (35, 45, 60)}
     spans.update({arm(s)[0]: (80, 80, 45) for s in SIDES})
-    spans.update({leg(s)[0]: (40, 80, 30) for s in SIDES})
+    spans.update({leg(s)[0]: (35, 70, 25) for s in SIDES})
     swing1, swing2, twist = spans[bone]
     fields.update(axis=[0, 1, 0], swingAxis=[0, 0, 1], swingSpan1=swing1, swingSpan2=swing2, twistSpan=twist)
     return {"type": "ConeJoint", "fields": fields}
@@ -137,7 +141,8 @@ def ragdoll_components(bone, p):
     thighs = [leg(s)[0] for s in SIDES]
     shins = [leg(s)[1] for s in SIDES]
     body = {"type": "RigidBody", "id": body_id(bone),
-            "fields": {"isKinematic": True, "useGravity": False, "mass": RAGDOLL_MASS.get(bone, 0.8)}}
+            "fields": {"isKinematic": True, "useGravity": False, "mass": RAGDOLL_MASS,
+                       "angularDrag": RAGDOLL_ANGULAR_DRAG}}
     fore_radius = p["armThick"] * 0.8
     torso_half = p["shoulders"] - fore_radius - 0.012
     thigh_radius = min(p["legThick"], p["hipWidth"] - 0.008)
@@ -149,9 +154,10 @@ def ragdoll_components(bone, p):
                            "center": [0, round((top - length - radius) / 2, 3), 0]}}
 
     if bone == HIPS:
+        # Above the thigh joints, clear of the thighs' tops.
         collider = {"type": "BoxCollider", "enabled": False,
-                    "fields": {"size": [round(2 * min(p["hipsWide"], torso_half), 3), 0.2, round(2 * p["depth"], 3)],
-                               "center": [0, 0, 0]}}
+                    "fields": {"size": [round(2 * min(p["hipsWide"], torso_half), 3), 0.14, round(2 * p["depth"], 3)],
+                               "center": [0, 0.03, 0]}}
     elif bone == CHEST:
         collider = {"type": "BoxCollider", "enabled": False,
                     "fields": {"size": [round(2 * min(p["chestWide"], torso_half), 3), round(p["neck"], 3),
