@@ -330,8 +330,14 @@ def glider(span=1.25, nose=0.95, trail=-0.18, back=-0.33):
     A-frame between them. Slots: sail, sail stripe, frame."""
     p = Prop()
     keel_rear = (0.0, trail + 0.12, back)
-    tip = lambda sx: (sx * span, trail, back - 0.04)
     nose_pt = (0.0, nose, back)
+
+    def tip(sx):
+        return (sx * span, trail, back - 0.04)
+
+    def inner(q):
+        return (q[0] * 0.9, q[1] - 0.04, q[2] + 0.005)
+
     # The sail, billowing a little between the leading edges and the keel; double sided.
     pts, tris = [nose_pt, keel_rear], []
     for sx in (-1.0, 1.0):
@@ -341,11 +347,10 @@ def glider(span=1.25, nose=0.95, trail=-0.18, back=-0.33):
         base = len(pts)
         pts += [t, mid_lead, mid_trail]
         tris += [(0, base + 1, base + 2), (base + 1, base, base + 2), (0, base + 2, 1)]
-    p.part(0, pts, [(a, c, b) for a, b, c in tris])
-    # A stripe along each leading edge.
+    p.part(0, pts, tris)
+    # A stripe along each leading edge, faced both ways.
     for sx in (-1.0, 1.0):
         t = tip(sx)
-        inner = lambda q: (q[0] * 0.9, q[1] - 0.04, q[2] + 0.005)
         a, b = (nose_pt[0], nose_pt[1], nose_pt[2] - 0.005), (t[0], t[1], t[2] - 0.005)
         p.part(1, [a, b, inner(b), inner(a)], [(0, 1, 2), (0, 2, 3), (0, 2, 1), (0, 3, 2)])
     p.part(2, *strut(nose_pt, keel_rear, 0.012))
