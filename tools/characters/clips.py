@@ -1,6 +1,7 @@
 """The characters' clips, sampled from pose functions of time, and the controller graphs that play them."""
 import math
 
+from .props import SKATE_HEIGHT
 from .rig import CHEST, HEAD, HIPS, NECK, RIG, SPINE, arm, leg, skeleton
 
 TAU = 2 * math.pi
@@ -107,8 +108,9 @@ def pose_glide(t, length):
 def pose_roller(t, length):
     p = TAU * t / length
     s = math.sin(p)
-    # A skating stride: crouched, each leg pushing out to its side in turn while the body rocks over the other.
-    return {RIG: {"position": (0.05 * s, -0.1, 0)}, HIPS: (0, 0, 4 * s),
+    # A skating stride: crouched, each leg pushing out to its side in turn while the body rocks over the other, the
+    # whole figure raised onto the skates' wheels.
+    return {RIG: {"position": (0.05 * s, -0.1 + SKATE_HEIGHT, 0)}, HIPS: (0, 0, 4 * s),
             SPINE: (28, 0, -3 * s), CHEST: (0, 10 * s, 0), HEAD: (-22, 0, 0),
             LU: (-35 + 12 * max(0.0, s), 0, -22 * max(0.0, s) - 3), RU: (-35 + 12 * max(0.0, -s), 0, 22 * max(0.0, -s) + 3),
             LL: (55 - 15 * max(0.0, s), 0, 0), RL: (55 - 15 * max(0.0, -s), 0, 0), LT: (-15, 0, 0), RT: (-15, 0, 0),

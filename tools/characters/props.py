@@ -4,6 +4,7 @@ Head props are modelled around the head's centre, capes below the chest bone; bo
 import math
 
 from .geometry import ellipsoid_profile, revolve
+from .rig import ANKLE
 
 
 class Prop:
@@ -158,4 +159,206 @@ def cape(top_y, back_z, width, length):
             c, d = a + cols, b + cols
             tris += [(a, d, c), (a, b, d)]  # facing -Z, away from the back
     p.part(0, pts, tris)
+    return p
+
+
+# Bonus props: static meshes in their bone's own space, built from convex pieces whose triangles face away from
+# each piece's centre.
+
+def rotate_x(deg):
+    c, s = math.cos(math.radians(deg)), math.sin(math.radians(deg))
+    return lambda p: (p[0], p[1] * c - p[2] * s, p[1] * s + p[2] * c)
+
+
+def outward(positions, triangles, inside):
+    """Turns each triangle of a convex piece so that its front faces away from the point `inside`."""
+    out = []
+    for a, b, c in triangles:
+        pa, pb, pc = positions[a], positions[b], positions[c]
+        u = (pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2])
+        v = (pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2])
+        n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        m = ((pa[0] + pb[0] + pc[0]) / 3 - inside[0], (pa[1] + pb[1] + pc[1]) / 3 - inside[1],
+             (pa[2] + pb[2] + pc[2]) / 3 - inside[2])
+        out.append((a, b, c) if n[0] * m[0] + n[1] * m[1] + n[2] * m[2] >= 0 else (a, c, b))
+    return out
+
+
+def block(centre, size):
+    """A box with its own four corners on each face, so that it shades flat."""
+    cx, cy, cz = centre
+    pts, tris = [], []
+    for axis in range(3):
+        for sign in (-1, 1):
+            u, v = [a for a in range(3) if a != axis]
+            base = len(pts)
+            for du, dv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                q = [0.0, 0.0, 0.0]
+                q[axis], q[u], q[v] = sign * size[axis] / 2, du * size[u] / 2, dv * size[v] / 2
+                pts.append((cx + q[0], cy + q[1], cz + q[2]))
+            tris += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
+    return pts, outward(pts, tris, centre)
+
+
+def hull(points):
+    """A closed piece over corner points given as two matching outlines (a bottom and a top loop), for wedges and
+    tapered blocks."""
+    n = len(points) // 2
+    centre = tuple(sum(p[i] for p in points) / len(points) for i in range(3))
+    tris = [(0, i, i + 1) for i in range(1, n - 1)] + [(n, n + i + 1, n + i) for i in range(1, n - 1)]
+    for i in range(n):
+        j = (i + 1) % n
+        tris += [(i, j, n + j), (i, n + j, n + i)]
+    return list(points), outward(points, tris, centre)
+
+
+def cylinder(radius, length, segments, along="y"):
+    """A capped cylinder centred on the origin, along Y, X or Z."""
+    profile = [(0.0, -length / 2), (radius, -length / 2), (radius, length / 2), (0.0, length / 2)]
+    pts, tris = revolve(profile, segments)
+    if along == "x":
+        pts = [rotate_z90(p) for p in pts]
+    elif along == "z":
+        pts = [rotate_x(90)(p) for p in pts]
+    return pts, tris
+
+
+def strut(a, b, radius):
+    """A thin square bar from point a to point b."""
+    d = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+    length = math.sqrt(d[0] ** 2 + d[1] ** 2 + d[2] ** 2)
+    d = (d[0] / length, d[1] / length, d[2] / length)
+    side = (0.0, 1.0, 0.0) if abs(d[1]) < 0.9 else (1.0, 0.0, 0.0)
+    u = (d[1] * side[2] - d[2] * side[1], d[2] * side[0] - d[0] * side[2], d[0] * side[1] - d[1] * side[0])
+    n = math.sqrt(sum(x * x for x in u))
+    u = tuple(x / n for x in u)
+    v = (d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0])
+    corners = []
+    for end in (a, b):
+        for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            corners.append(tuple(end[i] + radius * (su * u[i] + sv * v[i]) for i in range(3)))
+    return hull(corners)
+
+
+def charge_helmet(r):
+    """The ChargeAuto helmet: a round shell worn over the head and whatever hat it has, with a crest from brow to
+    nape and a dark rim. Slots: shell, crest, rim. Built around the head's centre."""
+    p = Prop()
+    big, tall = r * 1.32, r * 1.4
+
+    def rim_height(a):
+        # Highest over the brow, lowest over the nape, so the face stays clear.
+        return r * (0.05 + 0.28 * math.cos(a)) - r * 0.1 * (1 - math.cos(a))
+
+    rows = 7
+    shell = []
+    for i in range(rows + 1):
+        lat = math.radians(-12 + (90 + 12) * i / rows)
+        shell.append((big * math.cos(lat) if i < rows else 0.0, tall * math.sin(lat)))
+
+    def lift(a, t):
+        return (1 - t) ** 2 * rim_height(a)
+    p.part(0, *revolve(shell, 20, lift=lift))
+
+    lo = math.radians(-12)
+    rim = [(big * math.cos(lo) * 0.97, tall * math.sin(lo) - r * 0.04), (big * math.cos(lo) * 1.05, tall * math.sin(lo)),
+           (big * math.cos(lo) * 1.05, tall * math.sin(lo) + r * 0.1), (big * math.cos(lo) * 0.98, tall * math.sin(lo) + r * 0.14)]
+    p.part(2, *revolve(rim, 20, lift=lambda a, t: rim_height(a)))
+
+    # The crest: a raised band over the top from front to back, a little outside the shell.
+    pts, tris = [], []
+    steps = 12
+    for i in range(steps + 1):
+        phi = math.radians(8 + 164 * i / steps)  # from the brow over the crown to the nape
+        for w in (-1.0, 1.0):
+            x = w * r * 0.2
+            z, y = big * 1.04 * math.cos(phi), tall * 1.04 * math.sin(phi)
+            h = rim_height(0 if phi < math.pi / 2 else math.pi) * (1 - math.sin(phi)) ** 2
+            pts.append((x, y + h, z))
+            pts.append((x * 0.8, y * 1.05 + h, z * 1.05))
+    for i in range(steps):
+        a = 4 * i
+        b = a + 4
+        # Outer face and the two sides of the band, each facing away from the shell.
+        tris += [(a + 1, b + 1, b + 3), (a + 1, b + 3, a + 3)]
+        tris += [(a, b, b + 1), (a, b + 1, a + 1)]
+        tris += [(a + 2, a + 3, b + 3), (a + 2, b + 3, b + 2)]
+    p.part(1, pts, outward(pts, tris, (0.0, 0.0, 0.0)))
+    return p
+
+
+SKATE_HEIGHT = 0.083  # from the sole down to the bottom of the skate's wheels
+
+
+def roller_skate():
+    """A quad roller skate under a shoe, in the foot bone's space (the ankle, ANKLE above the sole). Slots:
+    boot plate, wheels, trucks and toe stop."""
+    p = Prop()
+    sole, mid, wheel = -ANKLE, 0.045, 0.028
+    axle = sole - SKATE_HEIGHT + wheel
+    p.part(0, *block((0.0, sole - 0.012, mid), (0.1, 0.024, 0.27)))
+    p.part(0, *block((0.0, sole + 0.03, mid - 0.1), (0.115, 0.07, 0.07)))  # heel cup
+    for z in (mid - 0.085, mid + 0.085):
+        p.part(2, *block((0.0, sole - 0.035, z), (0.06, 0.025, 0.035)))
+        p.part(2, *cylinder(0.008, 0.13, 6, "x"), move=offset((0.0, axle, z)))
+        for x in (-0.05, 0.05):
+            p.part(1, *cylinder(wheel, 0.03, 12, "x"), move=offset((x, axle, z)))
+    p.part(2, *cylinder(0.018, 0.03, 10, "y"), move=offset((0.0, sole - 0.035, mid + 0.145)))
+    return p
+
+
+def toy_rifle():
+    """A chunky toy rifle along +Z, the grip under the origin, where the hand holds it. Slots: body, stock and
+    handguard, muzzle cap."""
+    p = Prop()
+    p.part(0, *block((0.0, 0.045, 0.03), (0.06, 0.08, 0.26)))  # receiver
+    p.part(0, *hull([(-0.022, 0.0, -0.03), (0.022, 0.0, -0.03), (0.022, 0.0, 0.02), (-0.022, 0.0, 0.02),
+                     (-0.022, -0.09, -0.06), (0.022, -0.09, -0.06), (0.022, -0.09, -0.02), (-0.022, -0.09, -0.02)]))
+    p.part(0, *block((0.0, -0.015, 0.1), (0.04, 0.09, 0.05)))  # magazine
+    p.part(0, *cylinder(0.018, 0.28, 10, "z"), move=offset((0.0, 0.06, 0.3)))  # barrel
+    p.part(0, *block((0.0, 0.1, 0.04), (0.02, 0.03, 0.12)))  # sight
+    p.part(1, *block((0.0, 0.04, 0.22), (0.07, 0.06, 0.14)))  # handguard
+    p.part(1, *hull([(-0.028, 0.08, -0.1), (0.028, 0.08, -0.1), (0.028, 0.01, -0.1), (-0.028, 0.01, -0.1),
+                     (-0.032, 0.07, -0.3), (0.032, 0.07, -0.3), (0.032, -0.06, -0.3), (-0.032, -0.06, -0.3)]))
+    p.part(2, *cylinder(0.026, 0.05, 10, "z"), move=offset((0.0, 0.06, 0.455)))
+    return p
+
+
+def glider(span=1.25, nose=0.95, trail=-0.18, back=-0.33):
+    """The hang-glider in the chest bone's space: a delta wing over the back (its nose towards the head, which is
+    forwards when the glide pose lies prone), the control bar in front of the chest where the hands reach, and the
+    A-frame between them. Slots: sail, sail stripe, frame."""
+    p = Prop()
+    keel_rear = (0.0, trail + 0.12, back)
+    nose_pt = (0.0, nose, back)
+
+    def tip(sx):
+        return (sx * span, trail, back - 0.04)
+
+    def inner(q):
+        return (q[0] * 0.9, q[1] - 0.04, q[2] + 0.005)
+
+    # The sail, billowing a little between the leading edges and the keel; double sided.
+    pts, tris = [nose_pt, keel_rear], []
+    for sx in (-1.0, 1.0):
+        t = tip(sx)
+        mid_lead = ((nose_pt[0] + t[0]) / 2, (nose_pt[1] + t[1]) / 2, back + 0.02)
+        mid_trail = (sx * span * 0.5, trail + 0.04, back + 0.05)
+        base = len(pts)
+        pts += [t, mid_lead, mid_trail]
+        tris += [(0, base + 1, base + 2), (base + 1, base, base + 2), (0, base + 2, 1)]
+    p.part(0, pts, tris)
+    # A stripe along each leading edge, faced both ways.
+    for sx in (-1.0, 1.0):
+        t = tip(sx)
+        a, b = (nose_pt[0], nose_pt[1], nose_pt[2] - 0.005), (t[0], t[1], t[2] - 0.005)
+        p.part(1, [a, b, inner(b), inner(a)], [(0, 1, 2), (0, 2, 3), (0, 2, 1), (0, 3, 2)])
+    p.part(2, *strut(nose_pt, keel_rear, 0.012))
+    for sx in (-1.0, 1.0):
+        p.part(2, *strut(nose_pt, tip(sx), 0.01))
+    hub = (0.0, 0.45, back)
+    bar = [(sx * 0.42, 0.72, 0.2) for sx in (-1.0, 1.0)]
+    p.part(2, *strut(bar[0], bar[1], 0.014))
+    for end in bar:
+        p.part(2, *strut(hub, end, 0.01))
     return p

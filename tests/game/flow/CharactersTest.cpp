@@ -1,13 +1,19 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Json.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/flow/Character.h"
 #include "game/flow/ResourcesManager.h"
+#include "game/hero/AnimationEventPlayer.h"
+#include "game/hero/Player.h"
 #include "support/GameFixture.h"
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +37,13 @@ Engine::SceneObject* FindNamed(Engine::SceneObject& root, const std::string& nam
     return nullptr;
 }
 
+bool IsUnder(const Engine::SceneObject* object, const Engine::SceneObject& ancestor) {
+    for (; object; object = object->Parent())
+        if (object == &ancestor)
+            return true;
+    return false;
+}
+
 bool HasErrors(const Engine::LogCapture& log, std::string& lines) {
     for (const Engine::LogLine& line : log.Lines())
         if (line.level == Engine::LogLevel::Error)
@@ -48,8 +61,8 @@ public:
             _catalogue = scene.CreateObject("ResourcesManager")->AddComponent<ResourcesManager>();
         return _catalogue;
     }
-    Engine::SceneObject* Wear(const Character& character) {
-        return scene.Instantiate(*character.Owner(), nullptr, {}, Engine::Quat::Identity());
+    Engine::SceneObject* Wear(const Character& character, Engine::Vec3 at = {}) {
+        return scene.Instantiate(*character.Owner(), nullptr, at, Engine::Quat::Identity());
     }
 
 private:
@@ -190,19 +203,163 @@ TEST_F(Characters, TheHeroGraphFollowsTheGamesParameters) {
     }
 }
 
-TEST_F(Characters, AHitEndsBackInTheRunAfterItsRunAgainEvent) {
+TEST_F(Characters, AHitEndsBackInTheRunWhenItsRunAgainEventReachesTheHolder) {
+    // A registered hero that never runs: its own set-up needs a whole level.
+    Engine::SceneObject* hero = scene.CreateObject("Player");
+    hero->SetActive(false);
+    auto* player = hero->AddComponent<Player>();
+    ZOBehaviour::PLAYER.Reset(player);
+
     Engine::SceneObject* skin = Wear(*Catalogue()->characters.at(0));
     auto* anim = skin->GetComponent<AnimationController>();
     anim->SetTrigger("Start");
     Frames(5);
+    player->touchSomething = true;
     anim->SetBool("Collision", true);
     anim->SetTrigger("hit");
     Frames(2);
     EXPECT_EQ(anim->CurrentState(), "HitCollision");
+    EXPECT_TRUE(player->touchSomething) << "the hero stays thrown until the clip's event";
     RunFor(1.2);
     EXPECT_EQ(anim->CurrentState(), "Run");
-    EXPECT_EQ(log.Count("answers the event 'RunAgain'"), 1) << "the clip calls RunAgain (no holder in this test)";
+    EXPECT_FALSE(player->touchSomething) << "RunAgain gave the run back to the hero";
+    EXPECT_EQ(log.Count("answers the event 'RunAgain'"), 0);
 }
+
+TEST_F(Characters, EverySkinCarriesItsBonusPropsHiddenAndTheRunDustOn) {
+    for (const Character* character : Catalogue()->characters) {
+        SCOPED_TRACE(character->label);
+        Engine::SceneObject* skin = Wear(*character);
+        Frames(1);
+        auto* holder = skin->GetComponent<AnimationEventPlayer>();
+        ASSERT_TRUE(holder) << "on the object whose controller sends the clips' events";
+        ASSERT_TRUE(skin->GetComponent<AnimationController>());
+
+        ASSERT_EQ(holder->roller.size(), 2u);
+        const std::pair<Engine::SceneObject*, const char*> props[] = {
+            {holder->roller[0].Get(), "mixamorig:LeftFoot"},
+            {holder->roller[1].Get(), "mixamorig:RightFoot"},
+            {holder->helmet.Get(), "mixamorig:Head"},
+            {holder->Canon.Get(), "mixamorig:RightHand"},
+            {holder->deltaplaneObject.Get(), "mixamorig:Spine1"}};
+        for (const auto& [prop, bone] : props) {
+            ASSERT_TRUE(prop) << bone;
+            SCOPED_TRACE(prop->Name());
+            EXPECT_TRUE(IsUnder(prop, *skin)) << "the copy's own prop, not the template's";
+            ASSERT_TRUE(prop->Parent());
+            EXPECT_EQ(prop->Parent()->Name(), bone);
+            EXPECT_FALSE(prop->ActiveSelf()) << "hidden until a bonus shows it";
+            EXPECT_TRUE(prop->GetComponentsInChildren<Engine::Collider>(true).empty()) << "stays out of the ragdoll";
+        }
+        ASSERT_TRUE(holder->psDeltaplane && holder->psRun);
+        EXPECT_TRUE(IsUnder(holder->psDeltaplane->Owner(), *holder->deltaplaneObject));
+        EXPECT_FALSE(holder->psDeltaplane->Owner()->ActiveSelf()) << "shown by the hero while it glides";
+        EXPECT_TRUE(IsUnder(holder->psRun->Owner(), *skin));
+        EXPECT_TRUE(holder->psRun->Owner()->ActiveInHierarchy());
+        EXPECT_TRUE(holder->psRun->IsPlaying());
+        EXPECT_EQ(skin->GetComponentInChildren<Engine::ParticleSystem>(true), holder->psRun.Get())
+            << "the dust comes first, so that a copy of the hero hides it";
+        EXPECT_EQ(holder->psRun->Owner()->GetComponentsInChildren<Engine::Collider>(true).size(), 0u);
+        scene.Destroy(skin);
+    }
+    std::string errors;
+    EXPECT_FALSE(HasErrors(log, errors)) << errors;
+}
+
+constexpr float RAD2DEG = 57.2957795f;
+
+float AngleOf(Engine::Quat r) {
+    return 2 * std::atan2(std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z), std::fabs(r.w)) * RAD2DEG;
+}
+
+/// A ragdoll bone as the drop test sees it: the body it is joined to and how far from it the bone stood at rest.
+struct JointedBone {
+    Engine::SceneObject* object;
+    Engine::SceneObject* parent;
+    const Engine::Joint* joint;
+    float restLength;
+};
+
+class RagdollDrop : public Characters, public ::testing::WithParamInterface<int> {};
+
+// The fall as the hero's ragdoll makes it, from a skin standing in its bind pose 2 m above a ground box.
+TEST_P(RagdollDrop, SettlesOnTheGroundInOnePieceWithinItsJointLimits) {
+    auto* ground = scene.CreateObject("Ground")->AddComponent<Engine::BoxCollider>();
+    ground->SetSize({20, 1, 20});
+    ground->Owner()->SetPosition({0, -0.5f, 0});
+
+    const auto& characters = Catalogue()->characters;
+    ASSERT_LT(static_cast<size_t>(GetParam()), characters.size());
+    Engine::SceneObject* skin = Wear(*characters[GetParam()], {0, 2, 0});
+    SCOPED_TRACE(characters[GetParam()]->label);
+    skin->GetComponent<AnimationController>()->SetEnabled(false);
+    Frames(2);
+
+    std::vector<JointedBone> bones;
+    for (Engine::Joint* joint : skin->GetComponentsInChildren<Engine::Joint>(true)) {
+        Engine::SceneObject* parent = joint->ConnectedBody()->Owner();
+        ASSERT_TRUE(IsUnder(parent, *skin)) << joint->Owner()->Name();
+        bones.push_back({joint->Owner(), parent, joint, Distance(joint->Owner()->Position(), parent->Position())});
+        EXPECT_EQ(joint->Anchor(), Engine::Vec3{}) << "at the bone's own origin";
+    }
+    EXPECT_EQ(bones.size(), 10u) << "every ragdoll bone but the hips";
+    for (Engine::Collider* collider : skin->GetComponentsInChildren<Engine::Collider>(true)) {
+        if (collider->Owner()->Name() == "Player")
+            continue;
+        collider->SetEnabled(true);
+        auto* body = collider->Owner()->GetComponent<Engine::RigidBody>();
+        body->SetUseGravity(true);
+        body->SetKinematic(false);
+    }
+    RunFor(6);
+
+    // At rest: nothing falling or tumbling any more, though a limb pressed against its limit may still tremble.
+    for (Engine::RigidBody* body : skin->GetComponentsInChildren<Engine::RigidBody>()) {
+        SCOPED_TRACE(body->Owner()->Name());
+        EXPECT_LT(body->Velocity().Length(), 0.3f);
+        EXPECT_LT(body->AngularVelocityRadians().Length(), 1.5f);
+    }
+    for (const Engine::Collider* collider : skin->GetComponentsInChildren<Engine::Collider>()) {
+        const Engine::SceneObject* o = collider->Owner();
+        EXPECT_GT((o->Position() + o->Rotation() * collider->Center()).y, 0.02f) << o->Name() << " above the ground";
+    }
+
+    // Degrees. A body's centre of mass is its bone's origin, the joint it turns about, so the ground pressing on
+    // the far end of a limb levers it a good way past its limit before the joint wins; what this catches is a
+    // joint bending the wrong way or not holding at all.
+    constexpr float TOLERANCE = 25;
+    for (const JointedBone& b : bones) {
+        SCOPED_TRACE(b.object->Name());
+        EXPECT_TRUE(b.joint->IsActive());
+        EXPECT_LT(Distance(b.object->Position(), b.parent->Position()), b.restLength + 0.02f) << "torn off";
+        // Every bone stood unrotated at rest, so the rotation relative to the parent body is the joint's turn.
+        Engine::Quat r = b.parent->Rotation().Inverse() * b.object->Rotation();
+        if (r.w < 0)
+            r = {-r.x, -r.y, -r.z, -r.w};
+        if (const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(b.joint)) {
+            EXPECT_LT(std::sqrt(r.y * r.y + r.z * r.z), std::sin(TOLERANCE / 2 / RAD2DEG)) << "off its axis";
+            const float angle = 2 * std::atan2(r.x, r.w) * RAD2DEG;
+            EXPECT_GT(angle, hinge->LowerAngle() - TOLERANCE);
+            EXPECT_LT(angle, hinge->UpperAngle() + TOLERANCE);
+            continue;
+        }
+        // Twist about the bone (+Y), then the swing: about +Z up to the first span, about +X up to the second.
+        const auto* cone = dynamic_cast<const Engine::ConeJoint*>(b.joint);
+        ASSERT_TRUE(cone);
+        const Engine::Quat twist = Engine::Quat{0, r.y, 0, r.w}.Normalized();
+        const Engine::Quat swing = r * twist.Inverse();
+        EXPECT_LT(AngleOf(twist), cone->TwistSpan() + TOLERANCE);
+        const Engine::Vec3 axis = Engine::Vec3{swing.x, swing.y, swing.z}.Normalized();
+        const float c1 = axis.z / cone->SwingSpan1(), c2 = axis.x / cone->SwingSpan2();
+        const float limit = c1 == 0 && c2 == 0 ? 180 : 1 / std::sqrt(c1 * c1 + c2 * c2);
+        EXPECT_LT(AngleOf(swing), limit + TOLERANCE);
+    }
+    std::string errors;
+    EXPECT_FALSE(HasErrors(log, errors)) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySkin, RagdollDrop, ::testing::Range(0, 6),
+                         [](const auto& param) { return "Skin" + std::to_string(param.param); });
 
 /// One way content breaks a skin: what is changed in a copy of the real files, and the error that names it.
 struct SkinFault {
