@@ -12,6 +12,8 @@
 #include "game/flow/ResourcesManager.h"
 #include "game/hero/AnimationEventPlayer.h"
 #include "game/hero/Cam.h"
+#include "game/hero/CameraShake.h"
+#include "game/hero/Clone.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuChest.h"
 #include "game/menus/MenuGame.h"
@@ -27,6 +29,7 @@ void RegisterGameTypes() {
     Tessel::RegisterFrameworkTypes();
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
+    Engine::RegisterTypes<CameraShake, Clone>();
     InstallGameRegistryScan();
 }
 

@@ -424,6 +424,17 @@ public:
         return *this;
     }
 
+    /// Run-time state shown in dumps and watches: saved through its getter, refused by scene files ("read-only")
+    /// and not carried over to copies, which start from their own initial state.
+    template <class V> TypeBuilder& ReadOnly(const char* name, V (C::*get)() const) {
+        using Codec = FieldCodec<std::remove_cvref_t<V>>;
+        _info._fields.push_back(FieldInfo{
+            name, Codec::KIND, [get](const Component& c) { return Codec::Save((static_cast<const C&>(c).*get)()); },
+            [](Component&, const Json&, FieldLoadContext&) { throw FieldError("read-only: run-time state"); },
+            [](const Component&, Component&, const RefRemap&) {}});
+        return *this;
+    }
+
     TypeBuilder& Method(const char* name, void (C::*method)()) {
         _info._methods.push_back({name, [method](Component& c, const Json&) {
                                       (static_cast<C&>(c).*method)();

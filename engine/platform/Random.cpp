@@ -34,6 +34,15 @@ float Random::Range(float min, float max) {
     return std::clamp(value, std::min(min, max), std::max(min, max));
 }
 
+Vec3 Random::InsideUnitSphere() {
+    // Rejection from the enclosing cube keeps the spread even; about half the draws are kept.
+    for (;;) {
+        const Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (Dot(p, p) <= 1)
+            return p;
+    }
+}
+
 Random& Random::Global() {
     static Random global;
     return global;

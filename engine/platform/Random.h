@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <cstdint>
 #include <random>
 
@@ -21,6 +23,8 @@ public:
     float Range(float min, float max);
     /// A number in [0, 1], both ends included.
     float Value01();
+    /// A point inside the sphere of radius 1 about the origin, evenly spread through its volume.
+    Vec3 InsideUnitSphere();
     /// 64 random bits.
     uint64_t Bits() { return _generator(); }
 

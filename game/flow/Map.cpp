@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Slider.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/hero/Player.h"
@@ -20,6 +21,7 @@ ENGINE_REGISTER(Map) {
         .Field("particleSettings", &Map::particleSettings)
         .Field("door", &Map::door)
         .Field("nbCoins", &Map::nbCoins)
+        .Field("excludedBonus", &Map::excludedBonus)
         .Method("coinsPickup", &Map::coinsPickup)
         .Method("doorOpen", &Map::doorOpen);
 }
@@ -30,6 +32,9 @@ float Map::SlideValue() const {
 }
 
 void Map::OnFirstRun() {
+    if (Game* g = game(); g && g->menuGame)
+        if (Engine::Slider* gauge = g->menuGame->Gauge.Get())
+            gauge->SetValue(valuePositionGauge);
     if (skybox)
         skybox->SetColor("_TintColor", colorSky);
     if (colorSky != NEUTRAL_SKY)

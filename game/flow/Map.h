@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "foundation/ZOBehaviour.h"
+#include "game/bonus/BonusManager.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     std::vector<Engine::Handle<Engine::ParticleSystem>> particleSettings; ///< effects that follow the time position
     Engine::Handle<Engine::AnimationController> door;                     ///< a door, hidden when the course starts
     int nbCoins = 0;                                                      ///< coin balance during the run
+    std::vector<BonusManager::Bonus> excludedBonus;                       ///< bonuses never offered on this course
 
     /// Counts one picked-up coin; the stored balance is written only at the finish.
     void coinsPickup() { ++nbCoins; }

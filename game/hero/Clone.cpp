@@ -1,0 +1,7 @@
+#include "game/hero/Clone.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(Clone) {}
+
+} // namespace Korvel
