@@ -21,7 +21,12 @@ namespace TestSupport {
 /// The game's content with one plain test course beside it: a long ground, the hero from its template at the
 /// origin, a camera rig with its shake, and one part that a clip slides across the lane as the gauge moves.
 inline const std::string& RunContent() {
-    static const std::string root = [] {
+    /// The folder, removed when the program ends.
+    struct Folder {
+        std::string path;
+        ~Folder() { std::filesystem::remove_all(path); }
+    };
+    static const Folder root{[] {
         namespace fs = std::filesystem;
         const fs::path dir = fs::temp_directory_path() / ("hd-run-content-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -44,10 +49,9 @@ inline const std::string& RunContent() {
               {"name": "Mover", "position": [-3, 0.5, 20],
                "components": [{"type": "ClipPlayer", "id": "slider", "fields": {"clips": ["Tests/Slide"], "playOnStart": false}}]}
             ]}})");
-        std::atexit([] { std::filesystem::remove_all(RunContent()); });
         return dir.string();
-    }();
-    return root;
+    }()};
+    return root.path;
 }
 
 /// A game with the in-game screen's gauge and the test course built on entering Home.
