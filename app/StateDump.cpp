@@ -1,11 +1,14 @@
 #include "app/StateDump.h"
 
+#include "engine/audio/AudioPlayer.h"
 #include "engine/core/Dump.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/RecordingSdks.h"
+#include "framework/core/SoundManager.h"
+#include "framework/core/SoundResourcesManager.h"
 #include "framework/core/ZOManager.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/DataManager.h"
@@ -91,6 +94,45 @@ Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
             {"haptics", Haptics(sdks->haptics)}};
 }
 
+Engine::Json PlayerState(const Engine::AudioPlayer& player) {
+    const Engine::AudioClip* clip = player.Clip().get();
+    return {{"object", Engine::PathOf(player.Owner())},
+            {"clip", clip ? Engine::Json(clip->Name()) : Engine::Json(nullptr)},
+            {"playing", player.IsPlaying()},
+            {"paused", player.IsPaused()},
+            {"overlays", player.PlayingOverlays()},
+            {"volume", player.volume}};
+}
+
+// The clips loaded, each effect channel with its requests played, and the music player; null without a sound
+// service.
+Engine::Json Sound() {
+    const Tessel::ZOManager* hub = Tessel::ZOManager::instance.Get();
+    const Tessel::SoundManager* sound = hub ? hub->soundManager() : nullptr;
+    if (!sound)
+        return nullptr;
+    Engine::Json effects = Engine::Json::array(), musics = Engine::Json::array();
+    if (const Tessel::SoundResourcesManager* rc = sound->ClipLoader()) {
+        for (const auto& [name, clip] : rc->effects)
+            effects.push_back(name);
+        for (const auto& [name, clip] : rc->musics)
+            musics.push_back(name);
+    }
+    Engine::Json channels = Engine::Json::object();
+    for (const auto& [name, channel] : sound->Effects()) {
+        const Engine::AudioPlayer* player = channel.audioSource.Get();
+        Engine::Json entry = player ? PlayerState(*player) : Engine::Json{{"object", nullptr}};
+        entry["plays"] = channel.plays;
+        entry["lastPlay"] = channel.lastPlay;
+        channels[name] = std::move(entry);
+    }
+    const Engine::AudioPlayer* music = sound->AudioSourceMusics();
+    return {{"effects", std::move(effects)},
+            {"musics", std::move(musics)},
+            {"channels", std::move(channels)},
+            {"music", music ? PlayerState(*music) : Engine::Json(nullptr)}};
+}
+
 } // namespace
 
 StateDump::StateDump() : _log(std::make_shared<Engine::MemorySink>()) {
@@ -127,6 +169,7 @@ Engine::Json StateDump::Build(const Engine::Scene& scene) const {
                        {"PLAYER", EntryPath(ZOBehaviour::PLAYER)},
                        {"CAM", EntryPath(ZOBehaviour::CAM)}};
     out["prefs"] = Preferences();
+    out["sound"] = Sound();
 
     Refresh(out);
 

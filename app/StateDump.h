@@ -15,7 +15,8 @@ class Scene;
 namespace Korvel {
 
 /// What a tester looks at after a run: the frame and game time, the game's state and screens, the shared
-/// registry, every preference, the whole log, the requests sent, and the watched objects with their fields.
+/// registry, every preference, the sound service's clips, channels and music, the whole log, the requests sent, and
+/// the watched objects with their fields.
 class StateDump {
 public:
     /// Starts recording the log (from now on every line goes into the dump).

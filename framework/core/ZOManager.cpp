@@ -6,6 +6,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/I18nManager.h"
+#include "framework/core/SoundManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/remote/ABTestingManager.h"
@@ -39,10 +40,6 @@
 #if __has_include("framework/core/SettingManager.h")
 #include "framework/core/SettingManager.h"
 #define HD_HAS_SETTING_MANAGER 1
-#endif
-#if __has_include("framework/core/SoundManager.h")
-#include "framework/core/SoundManager.h"
-#define HD_HAS_SOUND_MANAGER 1
 #endif
 
 namespace Korvel::Tessel {
@@ -108,9 +105,7 @@ void ZOManager::FindServices() {
     // The settings panel starts hidden, so it is looked for among inactive objects too.
     FindIn(root, _settingManager, true);
 #endif
-#ifdef HD_HAS_SOUND_MANAGER
     FindIn(root, _soundManager);
-#endif
     FindIn(root, _vibrationManager);
 }
 
@@ -168,11 +163,9 @@ void ZOManager::SetSettingManager(SettingManager* m) {
     _settingManager.Reset(m);
 }
 #endif
-#ifdef HD_HAS_SOUND_MANAGER
 void ZOManager::SetSoundManager(SoundManager* m) {
     _soundManager.Reset(m);
 }
-#endif
 void ZOManager::SetVibrationManager(VibrationManager* m) {
     _vibrationManager.Reset(m);
 }
