@@ -12,6 +12,8 @@ ENGINE_REGISTER(PanController) {}
 
 void PanController::OnCreate() {
     ZOBehaviour::OnCreate();
+    // The set-up waits for the first run, but the home screen before it must not show markers under the finger.
+    GetScene().System<Engine::GestureService>().SetShowTouches(false);
     Subscribe();
 }
 

@@ -158,6 +158,7 @@ TEST_F(ScreenDrag, IsSetUpOnTheFirstPlayingWithTheSwipeControlAmongItsReceivers)
     auto* controller = scene.Find("Game/PanController")->GetComponent<PanController>();
     ASSERT_TRUE(controller && scene.Find("Game/SwipeController")->GetComponent<SwipeController>());
     EXPECT_FALSE(controller->Pan()) << "no drag at Home before the first run";
+    EXPECT_FALSE(scene.System<Engine::GestureService>().ShowTouches()) << "nor touch markers";
     game()->SetState(Game::States::Playing);
     ASSERT_TRUE(controller->Pan());
     // The swipe control, the hero and its skin.
