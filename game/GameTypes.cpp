@@ -14,13 +14,16 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/PanController.h"
 #include "game/hero/Player.h"
+#include "game/hero/SwipeController.h"
 #include "game/menus/MenuChest.h"
 #include "game/menus/MenuGame.h"
 #include "game/menus/MenuHome.h"
 #include "game/menus/MenuLose.h"
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
+#include "game/menus/TrailRewind.h"
 
 namespace Korvel {
 
@@ -30,6 +33,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
     Engine::RegisterTypes<CameraShake, Clone>();
+    Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     InstallGameRegistryScan();
 }
 
