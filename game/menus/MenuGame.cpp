@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/core/SoundManager.h"
 #include "framework/core/ZOManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -116,17 +117,30 @@ void MenuGame::HandlePress() {
     if (Player* hero = player())
         hero->isPaused = true;
     ShowSprite(state.Get(), StateTimeline, 1);
+    if (Tessel::SoundManager* sound = zoManager() ? zoManager()->soundManager() : nullptr) {
+        sound->PauseAllEffects();
+        sound->StopEffect("ResumeTime");
+        sound->PlayEffect("StopTime", 1, "", 0.03f);
+    }
 }
 
 void MenuGame::HandleUp() {
     if (Player* hero = player())
         hero->isPaused = false;
     ShowSprite(state.Get(), StateTimeline, 0);
+    if (Tessel::SoundManager* sound = zoManager() ? zoManager()->soundManager() : nullptr) {
+        sound->StopEffect("StopTime");
+        sound->PlayEffect("ResumeTime", 1, "", 0.03f);
+        sound->UnpauseAllEffects();
+    }
 }
 
 void MenuGame::SettingEventsHandle() {
     if (_eventsSet)
         return;
+    // The first launch comes before this screen is first shown, so its first run may not have taken the gauge yet.
+    if (!Gauge)
+        Gauge.Reset(Owner()->GetComponentInChildren<Engine::Slider>(true));
     Engine::Slider* gauge = Gauge.Get();
     Engine::EventTrigger* trigger = gauge ? gauge->Owner()->GetComponent<Engine::EventTrigger>() : nullptr;
     if (!trigger)
