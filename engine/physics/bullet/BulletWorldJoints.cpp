@@ -113,7 +113,7 @@ void BulletWorld::UpdateJoint(JointRecord& j) {
     }
     BodyRecord* own = ownBody ? ownBody->_record : nullptr;
     BodyRecord* connected = other ? other->_record : nullptr;
-    if (j.constraint && (j.own != own || j.connected != connected))
+    if (j.constraint && (j.own != own || j.connected != connected || own->recentred || connected->recentred))
         DropConstraint(j);
     j.dirty = false;
     if (!own || !connected || !own->inWorld || !connected->inWorld) {
@@ -139,13 +139,17 @@ void BulletWorld::MakeConstraint(JointRecord& j, BodyRecord& own, BodyRecord& co
     const Joint& joint = *j.joint;
     // The rest pose is where the two bodies first stood together; a joint whose values change keeps it, so that
     // its angles still count from the same pose.
+    // Both are kept in the objects' placements, which a change of either body's centre leaves alone.
     if (j.restOwn != own.id || j.restConnected != connected.id) {
-        j.rest = connected.rigid->getCenterOfMassTransform().inverse() * own.rigid->getCenterOfMassTransform();
+        j.rest = ObjectTransform(connected, connected.rigid->getCenterOfMassTransform()).inverse() *
+                 ObjectTransform(own, own.rigid->getCenterOfMassTransform());
         j.restOwn = own.id;
         j.restConnected = connected.id;
     }
-    const btTransform frameOwn = OwnFrame(joint, own.chain.LossyScale());
-    const btTransform frameConnected = j.rest * frameOwn;
+    const btTransform anchor = OwnFrame(joint, own.chain.LossyScale());
+    // Bullet reads the frames in the bodies' own, which sit at their centres of mass.
+    const btTransform frameOwn = own.inverseCentre * anchor;
+    const btTransform frameConnected = connected.inverseCentre * j.rest * anchor;
     if (joint.GetKind() == Joint::Kind::Hinge) {
         const auto& hinge = static_cast<const HingeJoint&>(joint);
         auto c = std::make_unique<btHingeConstraint>(*connected.rigid, *own.rigid, frameConnected, frameOwn, false);

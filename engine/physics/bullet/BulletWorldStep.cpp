@@ -20,10 +20,11 @@ void StopFollowing(btRigidBody& r) {
     r.forceActivationState(ISLAND_SLEEPING);
 }
 
-// Calling it twice in one step changes nothing more.
-void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& movedAt, int64_t step) {
+// Calling it twice in one step changes nothing more. `place` gives Bullet's placement for the object's.
+template <class Place>
+void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& movedAt, int64_t step, Place place) {
     if (!pose.SamePlacement(last)) {
-        r.setWorldTransform(ToBullet(pose));
+        r.setWorldTransform(place(pose));
         if (r.getActivationState() != DISABLE_DEACTIVATION)
             r.forceActivationState(DISABLE_DEACTIVATION);
         r.setDeactivationTime(0);
@@ -88,7 +89,8 @@ void BulletWorld::ReadCollider(ColliderRecord& c) {
         return;
     const Pose pose = ColliderPose(c);
     if (!c.trigger) {
-        FollowTransform(*btRigidBody::upcast(c.object.get()), pose, c.lastPose, c.movedAt, _step);
+        FollowTransform(*btRigidBody::upcast(c.object.get()), pose, c.lastPose, c.movedAt, _step,
+                        [](const Pose& p) { return ToBullet(p); });
     } else if (!pose.SamePlacement(c.lastPose)) {
         c.object->setWorldTransform(ToBullet(pose));
         c.lastPose = pose;
@@ -128,13 +130,14 @@ void BulletWorld::ReadBody(BodyScan& scan) {
         pose = b.chain.Placement();
     }
     if (scan.kinematic) {
-        FollowTransform(*b.rigid, pose, b.lastPose, b.movedAt, _step);
+        FollowTransform(*b.rigid, pose, b.lastPose, b.movedAt, _step,
+                        [&b](const Pose& p) { return BodyTransform(b, p); });
         scan.seen.position = b.lastPose.position;
         scan.seen.rotation = b.lastPose.rotation;
         scan.moving = b.movedAt == _step;
     } else if (!(pose.position == scan.seen.position) || !(pose.rotation == scan.seen.rotation)) {
         // A script moved the object: the body goes where it was put, keeping its velocity.
-        b.rigid->setCenterOfMassTransform(ToBullet(pose));
+        b.rigid->setCenterOfMassTransform(BodyTransform(b, pose));
         b.rigid->activate(true);
         Remember(b, pose);
         scan.awake = true;
@@ -150,7 +153,8 @@ void BulletWorld::ReadBody(BodyScan& scan) {
                 continue;
             const Pose local = PlacementInBody(s, pose);
             if (!local.SamePlacement(s.lastPose)) {
-                b.compound->updateChildTransform(static_cast<int>(i), ToBullet(local), false);
+                // The centre stays as built until the body is rebuilt, as when a collider's values change.
+                b.compound->updateChildTransform(static_cast<int>(i), b.inverseCentre * ToBullet(local), false);
                 s.lastPose = local;
                 moved = true;
             }
@@ -218,7 +222,7 @@ void BulletWorld::WriteScene() {
             return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
         });
     for (BodyRecord* b : _moved) {
-        const btTransform& t = b->rigid->getWorldTransform();
+        const btTransform t = ObjectTransform(*b, b->rigid->getWorldTransform());
         b->owner->SetPositionAndRotation(FromBullet(t.getOrigin()), FromBullet(t.getRotation()));
         // What the object reports now, so that next step only a script's move counts as a change.
         Remember(*b, b->chain.Placement());
