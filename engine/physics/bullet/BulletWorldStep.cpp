@@ -5,6 +5,7 @@
 #include "engine/physics/bullet/BulletWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -33,6 +34,20 @@ void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& move
     } else if (movedAt == step - 1) {
         StopFollowing(r);
     }
+}
+
+bool Near(const Pose& a, const Pose& b) {
+    constexpr float EPSILON = 1e-5f;
+    const Vec3 d = a.position - b.position;
+    const float sign = a.rotation.x * b.rotation.x + a.rotation.y * b.rotation.y + a.rotation.z * b.rotation.z +
+                                   a.rotation.w * b.rotation.w <
+                               0
+                           ? -1.0f
+                           : 1.0f;
+    return d.LengthSquared() < EPSILON * EPSILON && std::fabs(a.rotation.x - sign * b.rotation.x) < EPSILON &&
+           std::fabs(a.rotation.y - sign * b.rotation.y) < EPSILON &&
+           std::fabs(a.rotation.z - sign * b.rotation.z) < EPSILON &&
+           std::fabs(a.rotation.w - sign * b.rotation.w) < EPSILON;
 }
 
 ObjectState StateOf(const SceneObject& o) {
@@ -149,10 +164,13 @@ void BulletWorld::ReadBody(BodyScan& scan) {
         bool moved = false;
         for (size_t i = 0; i < b.solids.size(); ++i) {
             ColliderRecord& s = *b.solids[i];
-            if (s.dirty)
+            // A solid on the body's own object keeps its place in it (changes to it rebuild the body); one below
+            // moved when its placement changed by more than the rounding that turning the body brings, which would
+            // otherwise keep the body from ever falling asleep.
+            if (s.dirty || s.owner == b.owner)
                 continue;
             const Pose local = PlacementInBody(s, pose);
-            if (!local.SamePlacement(s.lastPose)) {
+            if (!Near(local, s.lastPose)) {
                 // The centre stays as built until the body is rebuilt, as when a collider's values change.
                 b.compound->updateChildTransform(static_cast<int>(i), b.inverseCentre * ToBullet(local), false);
                 s.lastPose = local;

@@ -119,9 +119,9 @@ const CentreCase CENTRE_CASES[] = {
 
 class Centres : public CenterOfMass, public ::testing::WithParamInterface<CentreCase> {};
 
-// Hung by a hinge at its origin and let go 5° from hanging straight, the body swings as a physical pendulum about
-// the hinge: a period of 2π·√(I/(m·g·d)), I about the hinge, d from the hinge to the centre (the 5° amplitude
-// lengthens it by 0.05 %).
+// Hung by a hinge at its origin and let go 30° from hanging straight, the body swings as a physical pendulum about
+// the hinge: a period of 2π·√(I/(m·g·d)), I about the hinge, d from the hinge to the centre, lengthened by the
+// amplitude θ by 1 + θ²/16 + 11θ⁴/3072. (A smaller swing would fall asleep.)
 TEST_P(Centres, AreTheCollidersCentroidAndTheBodySwingsAboutItsHingeAsAPhysicalPendulum) {
     const CentreCase& c = GetParam();
     World().SetGravity({});
@@ -133,7 +133,7 @@ TEST_P(Centres, AreTheCollidersCentroidAndTheBodySwingsAboutItsHingeAsAPhysicalP
     World().SetGravity(Engine::PhysicsWorld::DEFAULT_GRAVITY);
 
     Hang(body);
-    body->Owner()->SetRotation(Quat::Euler(0, 0, 5));
+    body->Owner()->SetRotation(Quat::Euler(0, 0, 30));
     float previous = TurnAboutZ(body->Owner()), drift = 0;
     std::vector<float> downwards; // seconds at which the swing passed the vertical going clockwise
     for (int i = 1; i <= 600 && downwards.size() < 4; ++i) {
@@ -146,7 +146,9 @@ TEST_P(Centres, AreTheCollidersCentroidAndTheBodySwingsAboutItsHingeAsAPhysicalP
     }
     ASSERT_EQ(downwards.size(), 4u) << "the body tips under gravity and swings";
     const float d = c.centre.Length();
-    const float period = 2 * Engine::PI * std::sqrt((c.inertiaZ + d * d) / (9.81f * d));
+    const float amplitude = 30 / RAD2DEG;
+    const float period = 2 * Engine::PI * std::sqrt((c.inertiaZ + d * d) / (9.81f * d)) *
+                         (1 + amplitude * amplitude / 16 + 11 * std::pow(amplitude, 4.0f) / 3072);
     EXPECT_NEAR((downwards[3] - downwards[0]) / 3, period, 0.02f * period);
     EXPECT_LT(drift, 0.01f) << "the object's origin stays on the hinge";
 }
@@ -154,8 +156,8 @@ TEST_P(Centres, AreTheCollidersCentroidAndTheBodySwingsAboutItsHingeAsAPhysicalP
 INSTANTIATE_TEST_SUITE_P(Physics, Centres, ::testing::ValuesIn(CENTRE_CASES),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// Resting on the ground under its colliders, not under its origin: nothing to tip it over.
-TEST_F(CenterOfMass, AnOffCentreBodyDroppedFlatLandsWithoutSpinning) {
+// Resting on the ground under its colliders, not under its origin: nothing to tip it over, and it falls asleep.
+TEST_F(CenterOfMass, AnOffCentreBodyDroppedFlatLandsWithoutSpinningAndSleeps) {
     Ground();
     RigidBody* body = Bare("Plank", {0, 1.5f, 0});
     AddBox(body->Owner(), {1, 0.2f, 0.6f}, {1.2f, 0, 0.3f});
@@ -169,6 +171,8 @@ TEST_F(CenterOfMass, AnOffCentreBodyDroppedFlatLandsWithoutSpinning) {
     EXPECT_LT(tilt, 1.0f);
     ExpectNear(body->Owner()->Position(), {0, 0.1f, 0}, 0.02f);
     EXPECT_LT(body->Velocity().Length(), 0.01f);
+    Steps(150);
+    EXPECT_TRUE(body->IsSleeping());
 }
 
 // Velocity and constraints are the centre's: a free body spun turns about its centre, which stays put while its
