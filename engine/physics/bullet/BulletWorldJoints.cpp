@@ -12,6 +12,9 @@ namespace Engine {
 
 namespace {
 
+// Solver passes over each joint's constraint per step; contacts keep the world's ten.
+constexpr int JOINT_SOLVER_ITERATIONS = 20;
+
 // Any unit vector perpendicular to `n` (a unit vector).
 btVector3 Perpendicular(const btVector3& n) {
     const btVector3 other = std::abs(n.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
@@ -163,6 +166,9 @@ void BulletWorld::MakeConstraint(JointRecord& j, BodyRecord& own, BodyRecord& co
         c->setLimit(Radians(cone.SwingSpan2()), Radians(cone.SwingSpan1()), Radians(cone.TwistSpan()));
         j.constraint = std::move(c);
     }
+    // A ragdoll's joints chain four bodies deep and meet the ground's contacts at the far end: at the world's ten
+    // passes a limb resting on the ground is left well past its limit and trembling there.
+    j.constraint->setOverrideNumSolverIterations(JOINT_SOLVER_ITERATIONS);
     j.own = &own;
     j.connected = &connected;
     j.joined = true;
