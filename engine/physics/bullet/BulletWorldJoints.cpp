@@ -13,7 +13,7 @@ namespace Engine {
 namespace {
 
 // Solver passes over each joint's constraint per step; contacts keep the world's ten.
-constexpr int JOINT_SOLVER_ITERATIONS = 20;
+constexpr int JOINT_SOLVER_ITERATIONS = 30;
 
 // Any unit vector perpendicular to `n` (a unit vector).
 btVector3 Perpendicular(const btVector3& n) {
