@@ -15,7 +15,10 @@ ENGINE_REGISTER(RigidBody) {
         .Property("angularDrag", &RigidBody::AngularDrag, &RigidBody::SetAngularDrag)
         .Property("useGravity", &RigidBody::UseGravity, &RigidBody::SetUseGravity)
         .Property("isKinematic", &RigidBody::IsKinematic, &RigidBody::SetKinematic)
-        .Property("constraints", &RigidBody::Constraints, &RigidBody::SetConstraints);
+        .Property("constraints", &RigidBody::Constraints, &RigidBody::SetConstraints)
+        // After the centre, so that a copy of a body without one sets it and then clears it again.
+        .Property("centerOfMass", &RigidBody::CenterOfMassOverride, &RigidBody::SetCenterOfMass)
+        .Property("overrideCenterOfMass", &RigidBody::OverridesCenterOfMass, &RigidBody::SetOverridesCenterOfMass);
 }
 
 namespace {
@@ -125,6 +128,38 @@ void RigidBody::SetConstraints(int mask) {
     }
 }
 
+void RigidBody::SetCenterOfMass(Vec3 local) {
+    if (!std::isfinite(local.x) || !std::isfinite(local.y) || !std::isfinite(local.z)) {
+        Reject("centre of mass must be finite numbers");
+        return;
+    }
+    _centerOfMass = local;
+    _overridesCenterOfMass = true;
+    if (_record)
+        _world->Internal().BodyKindChanged(*this);
+}
+
+void RigidBody::SetOverridesCenterOfMass(bool overrides) {
+    if (overrides == _overridesCenterOfMass)
+        return;
+    _overridesCenterOfMass = overrides;
+    if (!overrides)
+        _centerOfMass = {};
+    if (_record)
+        _world->Internal().BodyKindChanged(*this);
+}
+
+Vec3 RigidBody::CenterOfMass() const {
+    if (_record && _record->built)
+        return FromBullet(_record->centre.getOrigin());
+    return _overridesCenterOfMass ? _centerOfMass : Vec3{};
+}
+
+Vec3 RigidBody::WorldCenterOfMass() const {
+    const SceneObject& o = *Owner();
+    return o.Position() + o.Rotation() * CenterOfMass();
+}
+
 Vec3 RigidBody::Velocity() const {
     return _record ? FromBullet(_record->rigid->getLinearVelocity()) : _velocity;
 }
@@ -206,10 +241,21 @@ void RigidBody::AddTorque(Vec3 torque, ForceMode mode) {
     Wake();
 }
 
+void RigidBody::AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode) {
+    if (_kinematic || !_record)
+        return;
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+        force = force * _mass;
+        mode = mode == ForceMode::Acceleration ? ForceMode::Force : ForceMode::Impulse;
+    }
+    AddForce(force, mode);
+    AddTorque(Cross(position - WorldCenterOfMass(), force), mode);
+}
+
 void RigidBody::AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier, ForceMode mode) {
     if (_kinematic || !_record)
         return;
-    const Vec3 position = Owner()->Position();
+    const Vec3 position = WorldCenterOfMass();
     const float distance = Distance(position, centre);
     if (radius > 0 && distance >= radius)
         return;

@@ -10,7 +10,10 @@ class PhysicsWorld;
 
 /// A rigid body: gives its object mass and motion under gravity, forces and contacts. The colliders on its
 /// object and below it (down to the next body) make up its shape; without a collider it still moves, with the
-/// inertia of a unit cube. The body's centre of mass is its object's origin.
+/// inertia of a unit cube. The body turns about its centre of mass: by default the centroid of its solid colliders
+/// (each weighing its share of their volume, triggers weighing nothing), with the inertia about it along the
+/// principal axes they give, so that a limb hung from its joint swings like one. The object keeps its own origin and
+/// transform: the body moves the object so that the origin keeps its place relative to the centre.
 ///
 /// Membership: the body is in its scene's PhysicsWorld while enabled on an active object; it joins and leaves
 /// at the next physics step, like colliders. Each step the world reads the object's transform first (a change
@@ -63,8 +66,24 @@ public:
     int Constraints() const { return _constraints; }
     void SetConstraints(int mask);
 
-    /// World units per second. Kinematic bodies report the velocity of their last step's motion; setting it on
-    /// them does nothing. Frozen axes are dropped.
+    /// Where the body's centre of mass is set, in its object's axes and world units (unscaled) from its origin; the
+    /// origin while none is set. Setting one puts the centre there in place of the colliders' centroid (the inertia
+    /// stays the colliders', about their own centroid); it takes effect at the next step.
+    Vec3 CenterOfMassOverride() const { return _centerOfMass; }
+    void SetCenterOfMass(Vec3 local);
+    /// Whether a centre of mass is set; setting false returns to the colliders' centroid.
+    bool OverridesCenterOfMass() const { return _overridesCenterOfMass; }
+    void SetOverridesCenterOfMass(bool overrides);
+    /// The centre of mass in effect, in the object's axes and world units from its origin: as of the last step
+    /// while in the world (colliders changed since count from the next step), else the override or the origin.
+    Vec3 CenterOfMass() const;
+    /// World position of the centre of mass: the object's placement applied to CenterOfMass().
+    Vec3 WorldCenterOfMass() const;
+
+    /// World units per second, of the centre of mass (of the object's origin too while the body does not turn, or
+    /// its centre is the origin). Kinematic bodies report the velocity of their last step's motion; setting it on
+    /// them does nothing. Frozen axes are dropped: they hold the centre of mass, which keeps the object's origin in
+    /// place too while the rotations are frozen.
     Vec3 Velocity() const;
     void SetVelocity(Vec3 velocity);
     /// Radians per second about the world axes.
@@ -76,10 +95,13 @@ public:
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
     /// Turns the body about its centre of mass (see ForceMode).
     void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
-    /// A blast at `centre` (world units): pushes the body along the line from the apparent centre (`centre`
-    /// lowered by `upwardsModifier`) to the body, with `strength` at the centre falling off linearly to nothing at
-    /// `radius` (a radius of 0 or less means full strength at any distance). A body exactly at the apparent centre
-    /// is pushed straight up. `strength` is read in `mode`'s units.
+    /// Pushes the body at the world point `position`: as AddForce at the centre of mass, plus the torque of the
+    /// force about it. Acceleration and VelocityChange are read as a force or impulse of that times the mass.
+    void AddForceAtPosition(Vec3 force, Vec3 position, ForceMode mode = ForceMode::Force);
+    /// A blast at `centre` (world units): pushes the body at its centre of mass (so without turning it) along the
+    /// line from the apparent centre (`centre` lowered by `upwardsModifier`) to its centre of mass, with `strength` at
+    /// the centre falling off linearly to nothing at `radius` (a radius of 0 or less means full strength at any
+    /// distance). A body exactly at the apparent centre is pushed straight up. `strength` is read in `mode`'s units.
     void AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
@@ -110,6 +132,8 @@ private:
     bool _useGravity = true;
     bool _kinematic = false;
     int _constraints = 0;
+    Vec3 _centerOfMass;
+    bool _overridesCenterOfMass = false;
     Vec3 _velocity;        ///< kept while out of the world
     Vec3 _angularVelocity; ///< kept while out of the world
 };

@@ -76,8 +76,7 @@ SKINS = [
 
 # Kilograms, the same for every bone: the joints hold best between bodies of like mass.
 RAGDOLL_MASS = 1.0
-# A body's centre of mass is its bone's origin, which is the joint it turns about: gravity gives a limb no torque to
-# settle it with, so without a strong angular drag it would keep swinging in its cone long after the fall.
+# Settles the limbs once the body lands: with less, a limb lying against its limit keeps trembling there.
 RAGDOLL_ANGULAR_DRAG = 3.0
 
 # The neutral colours of the bonus props, shared by every skin; each skin adds its accent.

@@ -127,13 +127,7 @@ void BulletWorld::PairChanged(Collider& a, Collider& b) {
 }
 
 btVector3 BulletWorld::LocalInertia(const BodyRecord& b) const {
-    const float mass = b.component->Mass();
-    const btCollisionShape* shape = b.rigid->getCollisionShape();
-    if (shape == &_emptyShape)
-        return btVector3(mass / 6, mass / 6, mass / 6);
-    btVector3 inertia(0, 0, 0);
-    shape->calculateLocalInertia(mass, inertia);
-    return inertia;
+    return b.inertiaPerKilogram * b.component->Mass();
 }
 
 void BulletWorld::ApplySettings(BodyRecord& b) {

@@ -76,6 +76,9 @@ private:
     void Detach(ColliderRecord& c);
     void Attach(ColliderRecord& c);
     void Rebuild(BodyRecord& b);
+    /// The body's centre of mass, principal axes and inertia from its solids (their placements in it taken), or
+    /// its override.
+    void MassFrame(BodyRecord& b) const;
     /// Drops the constraints of joints that left or changed, and of bodies that left, before those bodies go.
     void ReleaseJoints();
     /// Makes, keeps or drops each joint's constraint once the bodies are rebuilt.

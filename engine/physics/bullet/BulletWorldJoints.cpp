@@ -12,6 +12,9 @@ namespace Engine {
 
 namespace {
 
+// Solver passes over each joint's constraint per step; contacts keep the world's ten.
+constexpr int JOINT_SOLVER_ITERATIONS = 30;
+
 // Any unit vector perpendicular to `n` (a unit vector).
 btVector3 Perpendicular(const btVector3& n) {
     const btVector3 other = std::abs(n.x()) < 0.9f ? btVector3(1, 0, 0) : btVector3(0, 1, 0);
@@ -113,7 +116,7 @@ void BulletWorld::UpdateJoint(JointRecord& j) {
     }
     BodyRecord* own = ownBody ? ownBody->_record : nullptr;
     BodyRecord* connected = other ? other->_record : nullptr;
-    if (j.constraint && (j.own != own || j.connected != connected))
+    if (j.constraint && (j.own != own || j.connected != connected || own->recentred || connected->recentred))
         DropConstraint(j);
     j.dirty = false;
     if (!own || !connected || !own->inWorld || !connected->inWorld) {
@@ -139,13 +142,17 @@ void BulletWorld::MakeConstraint(JointRecord& j, BodyRecord& own, BodyRecord& co
     const Joint& joint = *j.joint;
     // The rest pose is where the two bodies first stood together; a joint whose values change keeps it, so that
     // its angles still count from the same pose.
+    // Both are kept in the objects' placements, which a change of either body's centre leaves alone.
     if (j.restOwn != own.id || j.restConnected != connected.id) {
-        j.rest = connected.rigid->getCenterOfMassTransform().inverse() * own.rigid->getCenterOfMassTransform();
+        j.rest = ObjectTransform(connected, connected.rigid->getCenterOfMassTransform()).inverse() *
+                 ObjectTransform(own, own.rigid->getCenterOfMassTransform());
         j.restOwn = own.id;
         j.restConnected = connected.id;
     }
-    const btTransform frameOwn = OwnFrame(joint, own.chain.LossyScale());
-    const btTransform frameConnected = j.rest * frameOwn;
+    const btTransform anchor = OwnFrame(joint, own.chain.LossyScale());
+    // Bullet reads the frames in the bodies' own, which sit at their centres of mass.
+    const btTransform frameOwn = own.inverseCentre * anchor;
+    const btTransform frameConnected = connected.inverseCentre * j.rest * anchor;
     if (joint.GetKind() == Joint::Kind::Hinge) {
         const auto& hinge = static_cast<const HingeJoint&>(joint);
         auto c = std::make_unique<btHingeConstraint>(*connected.rigid, *own.rigid, frameConnected, frameOwn, false);
@@ -159,6 +166,9 @@ void BulletWorld::MakeConstraint(JointRecord& j, BodyRecord& own, BodyRecord& co
         c->setLimit(Radians(cone.SwingSpan2()), Radians(cone.SwingSpan1()), Radians(cone.TwistSpan()));
         j.constraint = std::move(c);
     }
+    // A ragdoll's joints chain four bodies deep and meet the ground's contacts at the far end: at the world's ten
+    // passes a limb resting on the ground is left well past its limit and trembling there.
+    j.constraint->setOverrideNumSolverIterations(JOINT_SOLVER_ITERATIONS);
     j.own = &own;
     j.connected = &connected;
     j.joined = true;

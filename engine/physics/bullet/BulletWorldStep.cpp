@@ -5,6 +5,7 @@
 #include "engine/physics/bullet/BulletWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -20,10 +21,11 @@ void StopFollowing(btRigidBody& r) {
     r.forceActivationState(ISLAND_SLEEPING);
 }
 
-// Calling it twice in one step changes nothing more.
-void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& movedAt, int64_t step) {
+// Calling it twice in one step changes nothing more. `place` gives Bullet's placement for the object's.
+template <class Place>
+void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& movedAt, int64_t step, Place place) {
     if (!pose.SamePlacement(last)) {
-        r.setWorldTransform(ToBullet(pose));
+        r.setWorldTransform(place(pose));
         if (r.getActivationState() != DISABLE_DEACTIVATION)
             r.forceActivationState(DISABLE_DEACTIVATION);
         r.setDeactivationTime(0);
@@ -32,6 +34,20 @@ void FollowTransform(btRigidBody& r, const Pose& pose, Pose& last, int64_t& move
     } else if (movedAt == step - 1) {
         StopFollowing(r);
     }
+}
+
+bool Near(const Pose& a, const Pose& b) {
+    constexpr float EPSILON = 1e-5f;
+    const Vec3 d = a.position - b.position;
+    const float sign = a.rotation.x * b.rotation.x + a.rotation.y * b.rotation.y + a.rotation.z * b.rotation.z +
+                                   a.rotation.w * b.rotation.w <
+                               0
+                           ? -1.0f
+                           : 1.0f;
+    return d.LengthSquared() < EPSILON * EPSILON && std::fabs(a.rotation.x - sign * b.rotation.x) < EPSILON &&
+           std::fabs(a.rotation.y - sign * b.rotation.y) < EPSILON &&
+           std::fabs(a.rotation.z - sign * b.rotation.z) < EPSILON &&
+           std::fabs(a.rotation.w - sign * b.rotation.w) < EPSILON;
 }
 
 ObjectState StateOf(const SceneObject& o) {
@@ -88,7 +104,8 @@ void BulletWorld::ReadCollider(ColliderRecord& c) {
         return;
     const Pose pose = ColliderPose(c);
     if (!c.trigger) {
-        FollowTransform(*btRigidBody::upcast(c.object.get()), pose, c.lastPose, c.movedAt, _step);
+        FollowTransform(*btRigidBody::upcast(c.object.get()), pose, c.lastPose, c.movedAt, _step,
+                        [](const Pose& p) { return ToBullet(p); });
     } else if (!pose.SamePlacement(c.lastPose)) {
         c.object->setWorldTransform(ToBullet(pose));
         c.lastPose = pose;
@@ -128,13 +145,14 @@ void BulletWorld::ReadBody(BodyScan& scan) {
         pose = b.chain.Placement();
     }
     if (scan.kinematic) {
-        FollowTransform(*b.rigid, pose, b.lastPose, b.movedAt, _step);
+        FollowTransform(*b.rigid, pose, b.lastPose, b.movedAt, _step,
+                        [&b](const Pose& p) { return BodyTransform(b, p); });
         scan.seen.position = b.lastPose.position;
         scan.seen.rotation = b.lastPose.rotation;
         scan.moving = b.movedAt == _step;
     } else if (!(pose.position == scan.seen.position) || !(pose.rotation == scan.seen.rotation)) {
         // A script moved the object: the body goes where it was put, keeping its velocity.
-        b.rigid->setCenterOfMassTransform(ToBullet(pose));
+        b.rigid->setCenterOfMassTransform(BodyTransform(b, pose));
         b.rigid->activate(true);
         Remember(b, pose);
         scan.awake = true;
@@ -146,11 +164,15 @@ void BulletWorld::ReadBody(BodyScan& scan) {
         bool moved = false;
         for (size_t i = 0; i < b.solids.size(); ++i) {
             ColliderRecord& s = *b.solids[i];
-            if (s.dirty)
+            // A solid on the body's own object keeps its place in it (changes to it rebuild the body); one below
+            // moved when its placement changed by more than the rounding that turning the body brings, which would
+            // otherwise keep the body from ever falling asleep.
+            if (s.dirty || s.owner == b.owner)
                 continue;
             const Pose local = PlacementInBody(s, pose);
-            if (!local.SamePlacement(s.lastPose)) {
-                b.compound->updateChildTransform(static_cast<int>(i), ToBullet(local), false);
+            if (!Near(local, s.lastPose)) {
+                // The centre stays as built until the body is rebuilt, as when a collider's values change.
+                b.compound->updateChildTransform(static_cast<int>(i), b.inverseCentre * ToBullet(local), false);
                 s.lastPose = local;
                 moved = true;
             }
@@ -218,7 +240,7 @@ void BulletWorld::WriteScene() {
             return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
         });
     for (BodyRecord* b : _moved) {
-        const btTransform& t = b->rigid->getWorldTransform();
+        const btTransform t = ObjectTransform(*b, b->rigid->getWorldTransform());
         b->owner->SetPositionAndRotation(FromBullet(t.getOrigin()), FromBullet(t.getRotation()));
         // What the object reports now, so that next step only a script's move counts as a change.
         Remember(*b, b->chain.Placement());

@@ -68,6 +68,8 @@ void BulletWorld::ProcessChanges() {
         if (!b->removed && b->dirty)
             Rebuild(*b);
     UpdateJoints();
+    for (auto& b : _bodies)
+        b->recentred = false;
 
     // Pairs that rebuilt colliders can no longer make end without a message (see PhysicsWorld).
     _contacts.Refresh([this](const ColliderRecord& a, const ColliderRecord& b) {
@@ -214,12 +216,20 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     b.chain.Capture(owner);
     b.depth = b.chain.Depth();
 
+    // Where the object stands now, so that a body whose centre moves keeps its object in place.
+    const btTransform object = ObjectTransform(b, r.getCenterOfMassTransform());
+    const btVector3 oldCentre = b.centre.getOrigin();
+
     // The old compound goes only after the body holds its new shape.
     const std::unique_ptr<btCompoundShape> old = std::move(b.compound);
     b.direct = nullptr;
+    const Pose bodyPose = b.chain.WorldPose();
+    for (ColliderRecord* s : b.solids)
+        s->lastPose = PlacementInBody(*s, bodyPose);
+    MassFrame(b);
     if (b.solids.empty()) {
         r.setCollisionShape(&_emptyShape);
-    } else if (b.solids.size() == 1 && b.solids[0]->owner == &owner && b.solids[0]->center == Vec3{}) {
+    } else if (!b.offCentre && b.solids.size() == 1 && b.solids[0]->owner == &owner && b.solids[0]->center == Vec3{}) {
         b.solids[0]->childIndex = -1;
         b.solids[0]->direct = true;
         b.direct = b.solids[0];
@@ -227,12 +237,10 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     } else {
         b.compound =
             std::make_unique<btCompoundShape>(b.solids.size() > COMPOUND_TREE_FROM, static_cast<int>(b.solids.size()));
-        const Pose bodyPose = b.chain.WorldPose();
         for (size_t i = 0; i < b.solids.size(); ++i) {
             ColliderRecord& s = *b.solids[i];
-            s.lastPose = PlacementInBody(s, bodyPose);
             s.childIndex = static_cast<int>(i);
-            b.compound->addChildShape(ToBullet(s.lastPose), s.shape.get());
+            b.compound->addChildShape(b.inverseCentre * ToBullet(s.lastPose), s.shape.get());
         }
         r.setCollisionShape(b.compound.get());
     }
@@ -243,8 +251,14 @@ void BulletWorld::Rebuild(BodyRecord& b) {
     ApplySettings(b);
     if (!b.built) {
         Remember(b, b.chain.Placement());
-        r.setCenterOfMassTransform(ToBullet(b.lastPose));
+        r.setCenterOfMassTransform(BodyTransform(b, b.lastPose));
         b.built = true;
+    } else if (b.recentred) {
+        // The object stays where it is and moves on as it did: the new centre takes the velocity of its point.
+        const btVector3 w = r.getAngularVelocity();
+        const btVector3 shift = object.getBasis() * (b.centre.getOrigin() - oldCentre);
+        r.setCenterOfMassTransform(object * b.centre);
+        r.setLinearVelocity(r.getLinearVelocity() + w.cross(shift));
     }
     if (!b.kinematic && b.pendingTorqueImpulse.LengthSquared() > 0) {
         r.applyTorqueImpulse(ToBullet(b.pendingTorqueImpulse));
@@ -261,6 +275,54 @@ void BulletWorld::Rebuild(BodyRecord& b) {
         r.activate(true);
     }
     b.dirty = false;
+}
+
+void BulletWorld::MassFrame(BodyRecord& b) const {
+    const RigidBody& body = *b.component;
+    btTransform centre = btTransform::getIdentity();
+    btVector3 inertia(1.0f / 6, 1.0f / 6, 1.0f / 6);
+    if (b.solids.size() == 1 && b.solids[0]->owner == b.owner && b.solids[0]->center == Vec3{} &&
+        ShapeFactory::SolidOf(*b.solids[0]->shape).centroid == Vec3{}) {
+        // The common case, one centred solid on the body's own object: its shape's frame is the principal one.
+        b.solids[0]->shape->calculateLocalInertia(1, inertia);
+    } else if (!b.solids.empty()) {
+        // Solids of uniform density: each weighs its share of the volume. The tensor about the centroid is each
+        // solid's own, turned into the object's axes, plus its share moved out to its own centroid.
+        float total = 0;
+        btVector3 moment(0, 0, 0);
+        for (const ColliderRecord* s : b.solids) {
+            const ShapeFactory::Solid solid = ShapeFactory::SolidOf(*s->shape);
+            total += solid.volume;
+            moment += solid.volume * (ToBullet(s->lastPose) * ToBullet(solid.centroid));
+        }
+        const btVector3 centroid = moment / total;
+        btMatrix3x3 tensor(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        for (const ColliderRecord* s : b.solids) {
+            const ShapeFactory::Solid solid = ShapeFactory::SolidOf(*s->shape);
+            const btScalar share = solid.volume / total;
+            btVector3 own(0, 0, 0);
+            s->shape->calculateLocalInertia(share, own);
+            const btMatrix3x3 turn(ToBullet(s->lastPose.rotation));
+            tensor += turn.scaled(own) * turn.transpose();
+            const btVector3 d = ToBullet(s->lastPose) * ToBullet(solid.centroid) - centroid;
+            const btScalar d2 = d.length2();
+            tensor += btMatrix3x3(share * (d2 - d.x() * d.x()), -share * d.x() * d.y(), -share * d.x() * d.z(),
+                                  -share * d.y() * d.x(), share * (d2 - d.y() * d.y()), -share * d.y() * d.z(),
+                                  -share * d.z() * d.x(), -share * d.z() * d.y(), share * (d2 - d.z() * d.z()));
+        }
+        btMatrix3x3 axes = btMatrix3x3::getIdentity();
+        tensor.diagonalize(axes, btScalar(1e-5), 20);
+        centre = btTransform(axes, centroid);
+        inertia = btVector3(tensor[0][0], tensor[1][1], tensor[2][2]);
+    }
+    // An override moves the centre only: the mass keeps the spread its solids give it.
+    if (body.OverridesCenterOfMass())
+        centre.setOrigin(ToBullet(body.CenterOfMassOverride()));
+    b.recentred = b.built && !(centre == b.centre);
+    b.centre = centre;
+    b.inverseCentre = centre.inverse();
+    b.offCentre = !(centre == btTransform::getIdentity());
+    b.inertiaPerKilogram = inertia;
 }
 
 Pose BulletWorld::ColliderPose(const ColliderRecord& c) const {

@@ -83,7 +83,14 @@ struct BodyRecord {
     ColliderRecord* direct = nullptr;    ///< the one solid that is the body's whole shape
     HierarchyChain chain;
     int depth = 0;
-    Pose lastPose;                   ///< placement last given to Bullet or read back from it
+    Pose lastPose; ///< the object's placement last given to Bullet or read back from it
+    /// Bullet's frame for the body (at its centre of mass, along its principal axes) in its object's placement;
+    /// Bullet places the body at the object's placement × centre.
+    btTransform centre = btTransform::getIdentity();
+    btTransform inverseCentre = btTransform::getIdentity();
+    btVector3 inertiaPerKilogram{1.0f / 6, 1.0f / 6, 1.0f / 6}; ///< principal moments about the centre
+    bool offCentre = false;          ///< the centre is not the object's origin: placements are converted
+    bool recentred = false;          ///< the centre moved in this pass: joints take their frames again
     int64_t movedAt = -1;            ///< step in which a kinematic body last moved
     int64_t awakeAt = -1;            ///< step in which a dynamic body was last awake as the step began
     Vec3 preStepVelocity;            ///< its velocity then
@@ -145,6 +152,15 @@ inline Quat FromBullet(const btQuaternion& q) {
 }
 inline btTransform ToBullet(const Pose& p) {
     return btTransform(ToBullet(p.rotation), ToBullet(p.position));
+}
+
+/// Where Bullet places `body` while its object stands at `pose`.
+inline btTransform BodyTransform(const BodyRecord& body, const Pose& pose) {
+    return body.offCentre ? ToBullet(pose) * body.centre : ToBullet(pose);
+}
+/// Where the object of `body` stands while Bullet places the body at `t`.
+inline btTransform ObjectTransform(const BodyRecord& body, const btTransform& t) {
+    return body.offCentre ? t * body.inverseCentre : t;
 }
 
 } // namespace Engine

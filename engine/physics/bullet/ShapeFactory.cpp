@@ -5,6 +5,7 @@
 #include "engine/physics/ConvexMeshCollider.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <algorithm>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
@@ -21,6 +22,9 @@ constexpr float HULL_MARGIN = 0.01f;
 
 Vec3 Abs(Vec3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+Vec3 FromBulletVector(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
 float AtLeast(float v) {
     return std::max(v, ShapeFactory::MIN_EXTENT);
@@ -120,7 +124,73 @@ std::unique_ptr<btCollisionShape> Hull(const ConvexMeshCollider& c, Vec3 scale, 
     return shape;
 }
 
+// A hull's volume and centroid, summed over the tetrahedra its faces make with one of its corners.
+ShapeFactory::Solid HullSolid(const btConvexHullShape& hull) {
+    btConvexHullComputer computer;
+    computer.compute(&hull.getUnscaledPoints()->x(), static_cast<int>(sizeof(btVector3)), hull.getNumPoints(), 0, 0);
+    if (computer.vertices.size() < 4)
+        return {};
+    const btVector3 apex = computer.vertices[0];
+    btScalar volume = 0;
+    btVector3 moment(0, 0, 0);
+    std::vector<btVector3> loop;
+    for (int f = 0; f < computer.faces.size(); ++f) {
+        loop.clear();
+        const btConvexHullComputer::Edge* first = &computer.edges[computer.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        do {
+            loop.push_back(computer.vertices[e->getSourceVertex()]);
+            e = e->getNextEdgeOfFace();
+        } while (e != first);
+        for (size_t k = 1; k + 1 < loop.size(); ++k) {
+            const btScalar v = (loop[0] - apex).dot((loop[k] - apex).cross(loop[k + 1] - apex)) / 6;
+            volume += v;
+            moment += v * (apex + loop[0] + loop[k] + loop[k + 1]) / 4;
+        }
+    }
+    if (std::fabs(volume) < 1e-12f)
+        return {};
+    return {static_cast<float>(std::fabs(volume)), FromBulletVector(moment / volume)};
+}
+
 } // namespace
+
+ShapeFactory::Solid ShapeFactory::SolidOf(const btCollisionShape& shape) {
+    Solid solid;
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        solid.volume = static_cast<float>(8 * h.x() * h.y() * h.z());
+        break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const float r = static_cast<float>(static_cast<const btSphereShape&>(shape).getRadius());
+        solid.volume = 4.0f / 3 * PI * r * r * r;
+        break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+        const float r = static_cast<float>(capsule.getRadius());
+        solid.volume = PI * r * r * static_cast<float>(2 * capsule.getHalfHeight()) + 4.0f / 3 * PI * r * r * r;
+        break;
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE:
+        solid = HullSolid(static_cast<const btConvexHullShape&>(shape));
+        break;
+    default:
+        break;
+    }
+    if (solid.volume <= 0) {
+        // A hull too thin for its faces to enclose anything (Build refuses most of those): its bounds stand in.
+        btVector3 low, high;
+        shape.getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 size = high - low;
+        solid.volume =
+            std::max(static_cast<float>(size.x() * size.y() * size.z()), MIN_EXTENT * MIN_EXTENT * MIN_EXTENT);
+        solid.centroid = FromBulletVector((low + high) / 2);
+    }
+    return solid;
+}
 
 std::unique_ptr<btCollisionShape> ShapeFactory::Build(const Collider& collider, Vec3 scale, std::string& error) {
     switch (collider.GetShape()) {

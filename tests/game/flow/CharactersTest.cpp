@@ -12,6 +12,7 @@
 #include "game/hero/Player.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -280,18 +281,45 @@ struct JointedBone {
     float restLength;
 };
 
-class RagdollDrop : public Characters, public ::testing::WithParamInterface<int> {};
+/// Degrees the bone has turned past its joint's limits (0 within them), off a hinge's axis included. Every bone
+/// stood unrotated at rest, so its rotation relative to its parent body is the joint's turn.
+float DegreesPastLimits(const JointedBone& b) {
+    Engine::Quat r = b.parent->Rotation().Inverse() * b.object->Rotation();
+    if (r.w < 0)
+        r = {-r.x, -r.y, -r.z, -r.w};
+    if (const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(b.joint)) {
+        const float off = 2 * std::asin(std::min(1.0f, std::sqrt(r.y * r.y + r.z * r.z))) * RAD2DEG;
+        const float angle = 2 * std::atan2(r.x, r.w) * RAD2DEG;
+        return std::max({off, hinge->LowerAngle() - angle, angle - hinge->UpperAngle(), 0.0f});
+    }
+    // Twist about the bone (+Y), then the swing: about +Z up to the first span, about +X up to the second.
+    const auto* cone = dynamic_cast<const Engine::ConeJoint*>(b.joint);
+    const Engine::Quat twist = Engine::Quat{0, r.y, 0, r.w}.Normalized();
+    const Engine::Quat swing = r * twist.Inverse();
+    const Engine::Vec3 axis = Engine::Vec3{swing.x, swing.y, swing.z}.Normalized();
+    const float c1 = axis.z / cone->SwingSpan1(), c2 = axis.x / cone->SwingSpan2();
+    const float limit = c1 == 0 && c2 == 0 ? 180 : 1 / std::sqrt(c1 * c1 + c2 * c2);
+    return std::max({AngleOf(twist) - cone->TwistSpan(), AngleOf(swing) - limit, 0.0f});
+}
 
-// The fall as the hero's ragdoll makes it, from a skin standing in its bind pose 2 m above a ground box.
+/// A skin, and the height its feet are dropped from, world units.
+struct Drop {
+    int skin;
+    float height;
+};
+
+class RagdollDrop : public Characters, public ::testing::WithParamInterface<Drop> {};
+
+// The fall as the hero's ragdoll makes it, from a skin standing in its bind pose above a ground box.
 TEST_P(RagdollDrop, SettlesOnTheGroundInOnePieceWithinItsJointLimits) {
     auto* ground = scene.CreateObject("Ground")->AddComponent<Engine::BoxCollider>();
     ground->SetSize({20, 1, 20});
     ground->Owner()->SetPosition({0, -0.5f, 0});
 
     const auto& characters = Catalogue()->characters;
-    ASSERT_LT(static_cast<size_t>(GetParam()), characters.size());
-    Engine::SceneObject* skin = Wear(*characters[GetParam()], {0, 2, 0});
-    SCOPED_TRACE(characters[GetParam()]->label);
+    ASSERT_LT(static_cast<size_t>(GetParam().skin), characters.size());
+    Engine::SceneObject* skin = Wear(*characters[GetParam().skin], {0, GetParam().height, 0});
+    SCOPED_TRACE(characters[GetParam().skin]->label);
     skin->GetComponent<AnimationController>()->SetEnabled(false);
     Frames(2);
 
@@ -303,6 +331,13 @@ TEST_P(RagdollDrop, SettlesOnTheGroundInOnePieceWithinItsJointLimits) {
         EXPECT_EQ(joint->Anchor(), Engine::Vec3{}) << "at the bone's own origin";
     }
     EXPECT_EQ(bones.size(), 10u) << "every ragdoll bone but the hips";
+    // Knees bend the positive way and elbows the negative way, as a body's do.
+    for (const JointedBone& b : bones)
+        if (const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(b.joint)) {
+            const bool knee = b.object->Name().find("ForeArm") == std::string::npos;
+            EXPECT_GE(knee ? hinge->UpperAngle() : -hinge->LowerAngle(), 90) << b.object->Name();
+            EXPECT_LE(knee ? -hinge->LowerAngle() : hinge->UpperAngle(), 10) << b.object->Name();
+        }
     for (Engine::Collider* collider : skin->GetComponentsInChildren<Engine::Collider>(true)) {
         if (collider->Owner()->Name() == "Player")
             continue;
@@ -311,55 +346,57 @@ TEST_P(RagdollDrop, SettlesOnTheGroundInOnePieceWithinItsJointLimits) {
         body->SetUseGravity(true);
         body->SetKinematic(false);
     }
-    RunFor(6);
+    RunFor(5);
+    // Limbs pass their limits for a step or two as they hit the ground; from then on they keep within them.
+    float worst = 0;
+    for (int i = 0; i < 50; ++i) {
+        Frames(1);
+        for (const JointedBone& b : bones)
+            worst = std::max(worst, DegreesPastLimits(b));
+    }
 
-    // At rest: nothing falling or tumbling any more, though a limb pressed against its limit may still tremble.
     for (Engine::RigidBody* body : skin->GetComponentsInChildren<Engine::RigidBody>()) {
         SCOPED_TRACE(body->Owner()->Name());
-        EXPECT_LT(body->Velocity().Length(), 0.3f);
-        EXPECT_LT(body->AngularVelocityRadians().Length(), 1.5f);
+        EXPECT_LT(body->Velocity().Length(), 0.05f) << "at rest";
+        EXPECT_LT(body->AngularVelocityRadians().Length(), 0.5f) << "at rest, if not asleep";
     }
     for (const Engine::Collider* collider : skin->GetComponentsInChildren<Engine::Collider>()) {
         const Engine::SceneObject* o = collider->Owner();
         EXPECT_GT((o->Position() + o->Rotation() * collider->Center()).y, 0.02f) << o->Name() << " above the ground";
     }
-
-    // Degrees. A body's centre of mass is its bone's origin, the joint it turns about, so the ground pressing on
-    // the far end of a limb levers it a good way past its limit before the joint wins; what this catches is a
-    // joint bending the wrong way or not holding at all.
-    constexpr float TOLERANCE = 25;
+    // Degrees. Most drops end within 5; a thigh lying pressed against its hip's narrow cone may stay nearer 9.
+    constexpr float TOLERANCE = 10;
+    EXPECT_LT(worst, TOLERANCE);
     for (const JointedBone& b : bones) {
         SCOPED_TRACE(b.object->Name());
         EXPECT_TRUE(b.joint->IsActive());
         EXPECT_LT(Distance(b.object->Position(), b.parent->Position()), b.restLength + 0.02f) << "torn off";
-        // Every bone stood unrotated at rest, so the rotation relative to the parent body is the joint's turn.
-        Engine::Quat r = b.parent->Rotation().Inverse() * b.object->Rotation();
-        if (r.w < 0)
-            r = {-r.x, -r.y, -r.z, -r.w};
-        if (const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(b.joint)) {
-            EXPECT_LT(std::sqrt(r.y * r.y + r.z * r.z), std::sin(TOLERANCE / 2 / RAD2DEG)) << "off its axis";
-            const float angle = 2 * std::atan2(r.x, r.w) * RAD2DEG;
-            EXPECT_GT(angle, hinge->LowerAngle() - TOLERANCE);
-            EXPECT_LT(angle, hinge->UpperAngle() + TOLERANCE);
-            continue;
-        }
-        // Twist about the bone (+Y), then the swing: about +Z up to the first span, about +X up to the second.
-        const auto* cone = dynamic_cast<const Engine::ConeJoint*>(b.joint);
-        ASSERT_TRUE(cone);
-        const Engine::Quat twist = Engine::Quat{0, r.y, 0, r.w}.Normalized();
-        const Engine::Quat swing = r * twist.Inverse();
-        EXPECT_LT(AngleOf(twist), cone->TwistSpan() + TOLERANCE);
-        const Engine::Vec3 axis = Engine::Vec3{swing.x, swing.y, swing.z}.Normalized();
-        const float c1 = axis.z / cone->SwingSpan1(), c2 = axis.x / cone->SwingSpan2();
-        const float limit = c1 == 0 && c2 == 0 ? 180 : 1 / std::sqrt(c1 * c1 + c2 * c2);
-        EXPECT_LT(AngleOf(swing), limit + TOLERANCE);
     }
     std::string errors;
     EXPECT_FALSE(HasErrors(log, errors)) << errors;
+
+    // What the measure catches: a knee bent 30 degrees backwards.
+    const auto knee = std::find_if(bones.begin(), bones.end(), [](const JointedBone& b) {
+        const auto* hinge = dynamic_cast<const Engine::HingeJoint*>(b.joint);
+        return hinge && hinge->UpperAngle() > 90;
+    });
+    ASSERT_NE(knee, bones.end());
+    knee->object->SetRotation(knee->parent->Rotation() * Engine::Quat::Euler(-30, 0, 0));
+    EXPECT_GT(DegreesPastLimits(*knee), TOLERANCE);
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySkin, RagdollDrop, ::testing::Range(0, 6),
-                         [](const auto& param) { return "Skin" + std::to_string(param.param); });
+std::vector<Drop> EveryDrop() {
+    std::vector<Drop> drops;
+    for (int skin = 0; skin < 6; ++skin)
+        for (const float height : {0.3f, 2.0f, 5.0f})
+            drops.push_back({skin, height});
+    return drops;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySkin, RagdollDrop, ::testing::ValuesIn(EveryDrop()), [](const auto& param) {
+    return "Skin" + std::to_string(param.param.skin) + "From" +
+           std::to_string(static_cast<int>(std::lround(param.param.height * 10))) + "dm";
+});
 
 /// One way content breaks a skin: what is changed in a copy of the real files, and the error that names it.
 struct SkinFault {
