@@ -23,6 +23,7 @@
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/BenchSummary.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
@@ -170,18 +171,6 @@ void RunFrames(benchmark::State& state, bool withCourse, Run::Pattern pattern, c
         state.counters[std::string(name) + " hero moved"] = hero->Owner()->Position().z - z0;
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> counters;
-    void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                for (const auto& [name, value] : run.counters)
-                    counters[name] = value.value;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,7 +186,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    TestSupport::BenchSummary reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto c = reporter.counters;
     if (!c.empty()) {

@@ -24,6 +24,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/GameTypes.h"
 #include "tests/support/BenchContext.h"
+#include "tests/support/BenchSummary.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -149,6 +150,17 @@ struct Character {
     float phase;
 };
 
+// The sun and the camera every crowd is seen with, from behind and above.
+void AddViewAndSun(Scene& scene) {
+    SceneObject* sun = scene.CreateObject("Sun");
+    sun->SetRotation(Quat::Euler(50, -30, 0));
+    sun->AddComponent<Light>();
+    SceneObject* cam = scene.CreateObject("Camera");
+    cam->SetPosition({0, 4, -8});
+    cam->SetRotation(Quat::LookRotation(Vec3{0, 1, 4} - Vec3{0, 4, -8}));
+    cam->AddComponent<Camera>()->clear = Camera::Clear::Color;
+}
+
 // A view of the running crowd: six clones in front, ten enemies behind them, the demon (half as big again) at
 // the back, all on screen.
 struct Crowd {
@@ -156,14 +168,7 @@ struct Crowd {
     std::vector<Character> characters;
 
     Crowd(bool skinned, bool withCharacters, const std::shared_ptr<SkinnedMesh>& mesh) {
-        SceneObject* sun = scene.CreateObject("Sun");
-        sun->SetRotation(Quat::Euler(50, -30, 0));
-        sun->AddComponent<Light>();
-        SceneObject* cam = scene.CreateObject("Camera");
-        cam->SetPosition({0, 4, -8});
-        cam->SetRotation(Quat::LookRotation(Vec3{0, 1, 4} - Vec3{0, 4, -8}));
-        auto* camera = cam->AddComponent<Camera>();
-        camera->clear = Camera::Clear::Color;
+        AddViewAndSun(scene);
         if (!withCharacters)
             return;
         const auto clone = Lit(Color(0.9f, 0.6f, 0.2f, 1)), enemy = Lit(Color(0.3f, 0.4f, 0.9f, 1)),
@@ -308,13 +313,7 @@ struct SkinCrowd {
     std::vector<SceneObject*> characters;
 
     SkinCrowd(Resources& resources, bool withCharacters) {
-        SceneObject* sun = scene.CreateObject("Sun");
-        sun->SetRotation(Quat::Euler(50, -30, 0));
-        sun->AddComponent<Light>();
-        SceneObject* cam = scene.CreateObject("Camera");
-        cam->SetPosition({0, 4, -8});
-        cam->SetRotation(Quat::LookRotation(Vec3{0, 1, 4} - Vec3{0, 4, -8}));
-        cam->AddComponent<Camera>()->clear = Camera::Clear::Color;
+        AddViewAndSun(scene);
         if (!withCharacters)
             return;
         for (int i = 0; i < CHARACTERS; ++i) {
@@ -385,29 +384,6 @@ void SkinFrames(benchmark::State& state) {
         c->scene.System<SceneRenderer>().SetContext(nullptr);
 }
 
-// Keeps the console output and remembers the counters for the summary (the medians when repeated).
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> counters;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median)
-                continue;
-            if (!median && _haveMedian)
-                continue;
-            _haveMedian = _haveMedian || median;
-            for (const auto& [name, value] : run.counters)
-                counters[name] = value.value;
-        }
-    }
-
-private:
-    bool _haveMedian = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -416,7 +392,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    SummaryReporter reporter;
+    TestSupport::BenchSummary reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto c = reporter.counters;
     if (!c.empty()) {
