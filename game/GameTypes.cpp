@@ -14,7 +14,11 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/Handle.h"
+#include "game/hero/Impulse.h"
 #include "game/hero/Player.h"
+#include "game/hero/Roller.h"
+#include "game/hero/Shortcut.h"
 #include "game/menus/MenuChest.h"
 #include "game/menus/MenuGame.h"
 #include "game/menus/MenuHome.h"
@@ -30,6 +34,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
     Engine::RegisterTypes<CameraShake, Clone>();
+    Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     InstallGameRegistryScan();
 }
 
