@@ -1,13 +1,18 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/FollowConstraint.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
+#include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Player.h"
+#include "game/menus/MenuGame.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace Korvel;
@@ -145,6 +150,124 @@ TEST_P(Courses, AnimatedPartsHaveTheirClipsAndMoveWithTheGauge) {
 std::string CourseName(const ::testing::TestParamInfo<std::string>& course) {
     return course.param.substr(course.param.rfind('/') + 1);
 }
+
+/// What the hero touched, in order: the tags of the solid colliders it hit and of the zones it entered.
+class ContactLog : public Engine::Behaviour {
+    ENGINE_COMPONENT(ContactLog, Engine::Behaviour)
+public:
+    std::vector<std::string> tags;
+
+protected:
+    void OnCollisionBegin(const Engine::Collision& collision) override { Add(collision.object->Tag()); }
+    void OnZoneEnter(Engine::Collider& other) override { Add(other.Owner()->Tag()); }
+
+private:
+    void Add(const std::string& tag) {
+        if (tag != "Untagged" && !tag.empty())
+            tags.push_back(tag);
+    }
+};
+ENGINE_REGISTER(ContactLog) {}
+
+/// One hold of the time control: when the hero has run to `holdAt`, hold, drag the gauge to `dragTo` over 12 frames,
+/// and let go two frames later.
+struct Hold {
+    float holdAt;
+    float dragTo;
+};
+
+struct Playthrough {
+    const char* course;
+    int level;
+    std::vector<Hold> holds;
+};
+
+/// A run of a shipped course in the game, with the time control worked as a player's drags work it.
+class CoursePlay : public TestSupport::GameFixture, public ::testing::WithParamInterface<Playthrough> {
+public:
+    CoursePlay() : GameFixture(SHIPPED) { Engine::RegisterTypes<ContactLog>(); }
+
+    /// Runs the course from Play for up to 20 s with these holds; the tags touched until the finish, if reached.
+    std::vector<std::string> Run(const std::vector<Hold>& holds, float& seconds) {
+        prefs.SetInt("LEVEL1", GetParam().level);
+        std::string error;
+        EXPECT_TRUE(Engine::LoadSceneFile(scene, std::string(HD_TEST_DATA) + "/Main.json", &resources, false, error))
+            << error;
+        MenuGame* screen = scene.Find("Game/Canvas/MenuGame")->GetComponent<MenuGame>();
+        screen->Gauge.Reset(scene.CreateObject("Gauge", screen->Owner())->AddComponent<Engine::Slider>());
+        Frames(1);
+        Game* game = ZOBehaviour::GAME.Get();
+        Player* hero = ZOBehaviour::PLAYER.Get();
+        EXPECT_TRUE(game && hero);
+        if (!game || !hero)
+            return {};
+        EXPECT_EQ(game->map()->Owner()->Name(), std::string(GetParam().course) + " (Copy)");
+        auto* contacts = hero->Owner()->AddComponent<ContactLog>();
+        Engine::Slider& gauge = *screen->Gauge.Get();
+        game->SetState(Game::States::Playing);
+        const double start = scene.GetTime().PreciseSeconds();
+        size_t next = 0;
+        int dragFrame = -1;
+        float dragFrom = 0;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            if (dragFrame < 0 && next < holds.size() && hero->Owner()->Position().z >= holds[next].holdAt) {
+                hero->isPaused = true;
+                dragFrame = 0;
+                dragFrom = gauge.Value();
+            }
+            if (dragFrame >= 0) {
+                ++dragFrame;
+                const float share = std::min(1.0f, dragFrame / 12.0f);
+                gauge.SetValue(dragFrom + (holds[next].dragTo - dragFrom) * share);
+                if (dragFrame >= 14) {
+                    hero->isPaused = false;
+                    dragFrame = -1;
+                    ++next;
+                }
+            }
+            Frames(1);
+            if (!contacts->tags.empty() && contacts->tags.back() == "Finish")
+                break;
+        }
+        seconds = static_cast<float>(scene.GetTime().PreciseSeconds() - start);
+        return contacts->tags;
+    }
+};
+
+// With the gauge left to itself every course stops the hero on a moving part; with a drag before each one, the
+// run reaches the finish without touching anything, in 12 to 15 s.
+TEST_P(CoursePlay, IsLostWithoutTheTimeControlAndWonWithIt) {
+    float seconds = 0;
+    const std::vector<std::string> idle = Run({}, seconds);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_NE(idle.front(), "Finish") << "an untouched gauge puts a moving part across the lane";
+}
+
+TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
+    float seconds = 0;
+    const std::vector<std::string> tags = Run(GetParam().holds, seconds);
+    EXPECT_EQ(tags, std::vector<std::string>{"Finish"});
+    EXPECT_GT(seconds, 12);
+    EXPECT_LT(seconds, 15.5f);
+}
+
+// The holds are the intended solutions: hold about 2.6 units before each moving part and drag the gauge back to a
+// pose where it stands clear.
+const Playthrough PLAYTHROUGHS[] = {
+    {"Level1", 1, {{10.2f, 0.07f}, {24.2f, 0.16f}, {38.2f, 0.05f}, {52.2f, 0.155f}}},
+    {"Level2", 2, {{8.2f, 0.06f}, {20.2f, 0.0f}, {32.2f, 0.11f}, {43.2f, 0.03f}, {54.2f, 0.0f}}},
+    {"Level3", 3, {{6.2f, 0.025f}, {16.2f, 0.095f}, {26.2f, 0.0f}, {36.2f, 0.2f}, {46.2f, 0.245f}, {56.2f, 0.05f}}},
+};
+
+void PrintTo(const Playthrough& run, std::ostream* out) {
+    *out << run.course;
+}
+
+std::string PlaythroughName(const ::testing::TestParamInfo<Playthrough>& run) {
+    return run.param.course;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CoursePlay, ::testing::ValuesIn(PLAYTHROUGHS), PlaythroughName);
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Courses, ::testing::ValuesIn(ShippedCourses()), CourseName);
 
