@@ -254,7 +254,7 @@ TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
 // The holds are the intended solutions: hold about 2.6 units before each moving part and drag the gauge back to a
 // pose where it stands clear.
 const Playthrough PLAYTHROUGHS[] = {
-    {"Level1", 1, {{10.2f, 0.07f}, {24.2f, 0.16f}, {38.2f, 0.05f}, {52.2f, 0.155f}}},
+    {"Level1", 1, {{13.2f, 0.105f}, {24.2f, 0.16f}, {38.2f, 0.05f}, {52.2f, 0.155f}}},
     {"Level2", 2, {{8.2f, 0.06f}, {20.2f, 0.0f}, {32.2f, 0.11f}, {43.2f, 0.03f}, {54.2f, 0.0f}}},
     {"Level3", 3, {{6.2f, 0.025f}, {16.2f, 0.095f}, {26.2f, 0.0f}, {36.2f, 0.2f}, {46.2f, 0.245f}, {56.2f, 0.05f}}},
 };
