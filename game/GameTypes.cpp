@@ -14,8 +14,12 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/Handle.h"
+#include "game/hero/Impulse.h"
 #include "game/hero/PanController.h"
 #include "game/hero/Player.h"
+#include "game/hero/Roller.h"
+#include "game/hero/Shortcut.h"
 #include "game/hero/SwipeController.h"
 #include "game/menus/MenuChest.h"
 #include "game/menus/MenuGame.h"
@@ -34,6 +38,7 @@ void RegisterGameTypes() {
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
     Engine::RegisterTypes<CameraShake, Clone>();
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
+    Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     InstallGameRegistryScan();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/FollowConstraint.h"
 #include "engine/anim/LookAtConstraint.h"
 #include "engine/anim/TweenSystem.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,9 @@ void AnimationSystem::Animate() {
     for (size_t i = 0; i < _controllers.size(); ++i)
         if (AnimationController* c = _controllers[i]; c && c->IsActiveAndEnabled())
             c->Animate(dt);
+    for (size_t i = 0; i < _followers.size(); ++i)
+        if (FollowConstraint* f = _followers[i]; f && f->IsActiveAndEnabled())
+            f->Apply(dt);
     for (size_t i = 0; i < _constraints.size(); ++i)
         if (LookAtConstraint* c = _constraints[i]; c && c->IsActiveAndEnabled())
             c->Apply();
@@ -38,6 +42,7 @@ void AnimationSystem::Animate() {
 void AnimationSystem::Compact() {
     std::erase(_players, nullptr);
     std::erase(_controllers, nullptr);
+    std::erase(_followers, nullptr);
     std::erase(_constraints, nullptr);
     _holes = false;
 }

@@ -12,13 +12,15 @@ namespace Engine {
 
 class AnimationController;
 class ClipPlayer;
+class FollowConstraint;
 class LookAtConstraint;
 
-/// Applies the poses of a scene's clip players and animation controllers and turns its look-at constraints, once per
-/// frame in the Animate phase: after the per-frame hooks and the waits, before the end-of-frame hooks (Scene.h).
-/// Within the phase: tweens first (TweenSystem, which orders itself before this system), then clip players, then
-/// controllers, each in the order they were enabled, then look-at constraints, so that a constraint faces where its
-/// sources were posed this frame. The players join while active and enabled; code never calls Add or Remove.
+/// Applies the poses of a scene's clip players and animation controllers, moves its follow constraints and turns its
+/// look-at constraints, once per frame in the Animate phase: after the physics steps, the per-frame hooks and the
+/// waits, before the end-of-frame hooks (Scene.h). Within the phase: tweens first (TweenSystem, which orders itself
+/// before this system), then clip players, then controllers, then follow constraints, then look-at constraints, each
+/// in the order they were enabled, so that a constraint follows or faces where its targets were posed this frame. The
+/// players join while active and enabled; code never calls Add or Remove.
 class AnimationSystem : public SceneSystem {
 public:
     static constexpr int ORDER = -10;
@@ -32,6 +34,8 @@ public:
     void Remove(AnimationController& controller) { Erase(_controllers, &controller); }
     void Add(LookAtConstraint& constraint) { Insert(_constraints, &constraint); }
     void Remove(LookAtConstraint& constraint) { Erase(_constraints, &constraint); }
+    void Add(FollowConstraint& follower) { Insert(_followers, &follower); }
+    void Remove(FollowConstraint& follower) { Erase(_followers, &follower); }
 
     /// Calls the event's method on every behaviour of `animator`'s object that registered it; the first event of a
     /// name that no behaviour answers is logged (once per name in `warned`). False when `animator` was destroyed
@@ -69,6 +73,7 @@ private:
 
     std::vector<ClipPlayer*> _players;
     std::vector<AnimationController*> _controllers;
+    std::vector<FollowConstraint*> _followers;
     std::vector<LookAtConstraint*> _constraints;
     Scene& _scene;
     bool _animating = false;

@@ -4,6 +4,7 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ControllerGraph.h"
+#include "engine/anim/FollowConstraint.h"
 #include "engine/anim/LookAtConstraint.h"
 #include "engine/core/CoreTypes.h"
 
@@ -11,7 +12,7 @@ namespace Engine {
 
 void RegisterAnimationTypes() {
     RegisterCoreTypes();
-    RegisterTypes<AnimationController, ClipPlayer, LookAtConstraint>();
+    RegisterTypes<AnimationController, ClipPlayer, LookAtConstraint, FollowConstraint>();
     RegisterClipLoader();
     RegisterGraphLoader();
 }

@@ -1,0 +1,7 @@
+#include "game/hero/Handle.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(Handle) {}
+
+} // namespace Korvel

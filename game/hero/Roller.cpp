@@ -1,0 +1,7 @@
+#include "game/hero/Roller.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(Roller) {}
+
+} // namespace Korvel

@@ -1,0 +1,7 @@
+#include "game/hero/Shortcut.h"
+
+namespace Korvel {
+
+ENGINE_REGISTER(Shortcut) {}
+
+} // namespace Korvel

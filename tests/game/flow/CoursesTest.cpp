@@ -1,0 +1,274 @@
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/FollowConstraint.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/hero/Cam.h"
+#include "game/hero/CameraShake.h"
+#include "game/hero/Player.h"
+#include "game/menus/MenuGame.h"
+#include "support/GameFixture.h"
+
+#include <algorithm>
+#include <fstream>
+
+using namespace Korvel;
+using Engine::SceneObject;
+using Engine::Vec3;
+
+namespace {
+
+const std::string SHIPPED = std::string(HD_SOURCE_DIR) + "/content/Resources";
+
+/// The courses the main scene lists, in order.
+std::vector<std::string> ShippedCourses() {
+    std::ifstream in(SHIPPED + "/Scenes/Main.json");
+    const Engine::Json scene = Engine::Json::parse(in);
+    for (const Engine::Json& object : scene["objects"])
+        for (const Engine::Json& c : object.value("components", Engine::Json::array()))
+            if (c["type"] == "ResourcesManager")
+                return c["fields"]["maps3Upgrade"].get<std::vector<std::string>>();
+    return {};
+}
+
+class Courses : public TestSupport::GameFixture, public ::testing::WithParamInterface<std::string> {
+public:
+    Courses() : GameFixture(SHIPPED) {}
+
+    Map* Build() {
+        auto tpl = resources.Load<Engine::TemplateAsset>(GetParam());
+        EXPECT_TRUE(tpl && tpl->Root()) << GetParam() << " does not load";
+        if (!tpl || !tpl->Root())
+            return nullptr;
+        SceneObject* course = scene.Instantiate(*tpl->Root());
+        return course->GetComponent<Map>();
+    }
+
+    /// The world positions of the animated part and everything below it.
+    static std::vector<Vec3> Pose(SceneObject& part) {
+        std::vector<Vec3> out{part.Position()};
+        for (const SceneObject* child : part.Children())
+            out.push_back(child->Position());
+        return out;
+    }
+};
+
+TEST(CourseList, TheMainSceneShipsThreeCourses) {
+    EXPECT_EQ(ShippedCourses(), (std::vector<std::string>{"Levels/Level1", "Levels/Level2", "Levels/Level3"}));
+}
+
+TEST_P(Courses, HaveOneHeroARigThatFollowsItAndAFinishAhead) {
+    Map* map = Build();
+    ASSERT_TRUE(map);
+    SceneObject* course = map->Owner();
+
+    std::vector<SceneObject*> heroes;
+    std::vector<SceneObject*> all{course};
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (SceneObject* child : all[i]->Children())
+            all.push_back(child);
+        if (all[i]->Name() == "Player")
+            heroes.push_back(all[i]);
+    }
+    ASSERT_EQ(heroes.size(), 1u);
+    SceneObject* hero = heroes[0];
+    EXPECT_EQ(hero->Layer(), 8);
+    ASSERT_TRUE(hero->GetComponent<Player>());
+    EXPECT_EQ(ZOBehaviour::PLAYER.Get(), hero->GetComponent<Player>()) << "the course's hero registered itself";
+    EXPECT_NEAR(hero->Position().z, 0, 1e-4f);
+    EXPECT_NEAR(hero->Forward().z, 1, 1e-4f) << "facing +Z";
+
+    const auto rigs = course->GetComponentsInChildren<Cam>();
+    ASSERT_EQ(rigs.size(), 1u);
+    Cam* rig = rigs[0];
+    EXPECT_EQ(ZOBehaviour::CAM.Get(), rig) << "the course's rig registered itself";
+    Engine::Camera* camera = rig->zoCamera.Get();
+    ASSERT_TRUE(camera) << "the rig's camera is found";
+    EXPECT_EQ(camera->fieldOfView, Cam::FOV_NORMAL);
+    EXPECT_TRUE(camera->Owner()->GetComponent<CameraShake>());
+    auto* follow = rig->Owner()->GetComponent<Engine::FollowConstraint>();
+    ASSERT_TRUE(follow);
+    EXPECT_EQ(follow->target.Get(), hero);
+    EXPECT_LT(follow->offset.z, 0) << "behind";
+    EXPECT_GT(follow->offset.y, 0) << "above";
+
+    bool finishAhead = false;
+    for (Engine::Collider* zone : course->GetComponentsInChildren<Engine::Collider>())
+        if (zone->Owner()->Tag() == "Finish") {
+            EXPECT_TRUE(zone->IsTrigger());
+            const float z = zone->Owner()->Position().z;
+            // 60 to 70 units at 5 units per second: 12 to 14 s of a run with a gauge flowing at 1/14 per second.
+            EXPECT_GT(z, 55);
+            EXPECT_LT(z, 70);
+            finishAhead = true;
+        }
+    EXPECT_TRUE(finishAhead);
+}
+
+TEST_P(Courses, AnimatedPartsHaveTheirClipsAndMoveWithTheGauge) {
+    Map* map = Build();
+    ASSERT_TRUE(map);
+    ASSERT_GE(map->anim.size(), 3u) << "several moving obstacles";
+    ASSERT_EQ(map->nameAnim.size(), map->anim.size());
+    Player* hero = ZOBehaviour::PLAYER.Get();
+    ASSERT_TRUE(hero);
+
+    std::vector<std::vector<Vec3>> poses[3];
+    const float gauges[3] = {0, 0.5f, 1};
+    for (int g = 0; g < 3; ++g) {
+        hero->slideValue = gauges[g];
+        map->PlayAnimation();
+        for (size_t k = 0; k < map->anim.size(); ++k) {
+            Engine::ClipPlayer* part = map->anim[k].Get();
+            ASSERT_TRUE(part) << k;
+            if (g == 0) {
+                const Engine::AnimationClip* clip = part->FindClip(map->nameAnim[k]);
+                ASSERT_TRUE(clip) << map->nameAnim[k];
+                EXPECT_GT(clip->length, 0);
+                const std::string tag = part->Owner()->Children().empty() ? "" : part->Owner()->Children()[0]->Tag();
+                EXPECT_TRUE(tag == "Obstacle" || tag == "DieInstant") << map->nameAnim[k] << ": " << tag;
+            }
+            poses[g].push_back(Pose(*part->Owner()));
+        }
+    }
+    // Gates hold still while they are shut, so a part may show one pose at two of the gauges; but each one moves
+    // over the range, and the course as a whole looks different at each of the three.
+    for (size_t k = 0; k < map->anim.size(); ++k) {
+        SCOPED_TRACE(map->nameAnim[k]);
+        EXPECT_FALSE(poses[0][k] == poses[1][k] && poses[1][k] == poses[2][k]);
+    }
+    EXPECT_NE(poses[0], poses[1]);
+    EXPECT_NE(poses[1], poses[2]);
+    EXPECT_NE(poses[0], poses[2]);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, ""), 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning, ""), 0);
+}
+
+std::string CourseName(const ::testing::TestParamInfo<std::string>& course) {
+    return course.param.substr(course.param.rfind('/') + 1);
+}
+
+/// What the hero touched, in order: the tags of the solid colliders it hit and of the zones it entered.
+class ContactLog : public Engine::Behaviour {
+    ENGINE_COMPONENT(ContactLog, Engine::Behaviour)
+public:
+    std::vector<std::string> tags;
+
+protected:
+    void OnCollisionBegin(const Engine::Collision& collision) override { Add(collision.object->Tag()); }
+    void OnZoneEnter(Engine::Collider& other) override { Add(other.Owner()->Tag()); }
+
+private:
+    void Add(const std::string& tag) {
+        if (tag != "Untagged" && !tag.empty())
+            tags.push_back(tag);
+    }
+};
+ENGINE_REGISTER(ContactLog) {}
+
+/// One hold of the time control: when the hero has run to `holdAt`, hold, drag the gauge to `dragTo` over 12 frames,
+/// and let go two frames later.
+struct Hold {
+    float holdAt;
+    float dragTo;
+};
+
+struct Playthrough {
+    const char* course;
+    int level;
+    std::vector<Hold> holds;
+};
+
+/// A run of a shipped course in the game, with the time control worked as a player's drags work it.
+class CoursePlay : public TestSupport::GameFixture, public ::testing::WithParamInterface<Playthrough> {
+public:
+    CoursePlay() : GameFixture(SHIPPED) { Engine::RegisterTypes<ContactLog>(); }
+
+    /// Runs the course from Play for up to 20 s with these holds; the tags touched until the finish, if reached.
+    std::vector<std::string> Run(const std::vector<Hold>& holds, float& seconds) {
+        prefs.SetInt("LEVEL1", GetParam().level);
+        std::string error;
+        EXPECT_TRUE(Engine::LoadSceneFile(scene, std::string(HD_TEST_DATA) + "/Main.json", &resources, false, error))
+            << error;
+        MenuGame* screen = scene.Find("Game/Canvas/MenuGame")->GetComponent<MenuGame>();
+        screen->Gauge.Reset(scene.CreateObject("Gauge", screen->Owner())->AddComponent<Engine::Slider>());
+        Frames(1);
+        Game* game = ZOBehaviour::GAME.Get();
+        Player* hero = ZOBehaviour::PLAYER.Get();
+        EXPECT_TRUE(game && hero);
+        if (!game || !hero)
+            return {};
+        EXPECT_EQ(game->map()->Owner()->Name(), std::string(GetParam().course) + " (Copy)");
+        auto* contacts = hero->Owner()->AddComponent<ContactLog>();
+        Engine::Slider& gauge = *screen->Gauge.Get();
+        game->SetState(Game::States::Playing);
+        const double start = scene.GetTime().PreciseSeconds();
+        size_t next = 0;
+        int dragFrame = -1;
+        float dragFrom = 0;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            if (dragFrame < 0 && next < holds.size() && hero->Owner()->Position().z >= holds[next].holdAt) {
+                hero->isPaused = true;
+                dragFrame = 0;
+                dragFrom = gauge.Value();
+            }
+            if (dragFrame >= 0) {
+                ++dragFrame;
+                const float share = std::min(1.0f, dragFrame / 12.0f);
+                gauge.SetValue(dragFrom + (holds[next].dragTo - dragFrom) * share);
+                if (dragFrame >= 14) {
+                    hero->isPaused = false;
+                    dragFrame = -1;
+                    ++next;
+                }
+            }
+            Frames(1);
+            if (!contacts->tags.empty() && contacts->tags.back() == "Finish")
+                break;
+        }
+        seconds = static_cast<float>(scene.GetTime().PreciseSeconds() - start);
+        return contacts->tags;
+    }
+};
+
+// With the gauge left to itself every course stops the hero on a moving part; with a drag before each one, the
+// run reaches the finish without touching anything, in 12 to 15 s.
+TEST_P(CoursePlay, IsLostWithoutTheTimeControlAndWonWithIt) {
+    float seconds = 0;
+    const std::vector<std::string> idle = Run({}, seconds);
+    ASSERT_FALSE(idle.empty());
+    EXPECT_NE(idle.front(), "Finish") << "an untouched gauge puts a moving part across the lane";
+}
+
+TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
+    float seconds = 0;
+    const std::vector<std::string> tags = Run(GetParam().holds, seconds);
+    EXPECT_EQ(tags, std::vector<std::string>{"Finish"});
+    EXPECT_GT(seconds, 12);
+    EXPECT_LT(seconds, 15.5f);
+}
+
+// The holds are the intended solutions: hold about 2.6 units before each moving part and drag the gauge back to a
+// pose where it stands clear.
+const Playthrough PLAYTHROUGHS[] = {
+    {"Level1", 1, {{13.2f, 0.105f}, {24.2f, 0.16f}, {38.2f, 0.05f}, {52.2f, 0.155f}}},
+    {"Level2", 2, {{8.2f, 0.06f}, {20.2f, 0.0f}, {32.2f, 0.11f}, {43.2f, 0.03f}, {54.2f, 0.0f}}},
+    {"Level3", 3, {{6.2f, 0.025f}, {16.2f, 0.095f}, {26.2f, 0.0f}, {36.2f, 0.2f}, {46.2f, 0.245f}, {56.2f, 0.05f}}},
+};
+
+void PrintTo(const Playthrough& run, std::ostream* out) {
+    *out << run.course;
+}
+
+std::string PlaythroughName(const ::testing::TestParamInfo<Playthrough>& run) {
+    return run.param.course;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CoursePlay, ::testing::ValuesIn(PLAYTHROUGHS), PlaythroughName);
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Courses, ::testing::ValuesIn(ShippedCourses()), CourseName);
+
+} // namespace
