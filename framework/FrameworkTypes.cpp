@@ -6,6 +6,7 @@
 #include "framework/core/I18nElement.h"
 #include "framework/core/I18nManager.h"
 #include "framework/core/I18nResourcesManager.h"
+#include "framework/core/SettingManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
@@ -27,6 +28,7 @@ void RegisterFrameworkTypes() {
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
                           VibrationManager>();
     Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
+    Engine::RegisterTypes<SettingManager>();
     RegisterConfigLoader();
 }
 
