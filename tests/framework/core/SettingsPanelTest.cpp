@@ -206,14 +206,16 @@ TEST_F(Panel, EachSwitchClickTogglesItsSettingAndItsTintAlone) {
 
 TEST_F(Panel, VibrationSwitchIsFeltOnlyWhenSwitchedOn) {
     SettingManager* panel = Open();
+    std::vector<size_t> felt;
     for (int click = 0; click < 4; ++click) {
         panel->bVibration->Click();
+        felt.push_back(haptics.played.size());
         Frames(3); // past the light impact's interval
     }
-    ASSERT_EQ(haptics.played.size(), 2u) << "the second and fourth clicks switch vibration on";
+    EXPECT_EQ(felt, (std::vector<size_t>{0, 1, 1, 2})) << "off, on, off, on: felt after the second and the fourth";
+    ASSERT_EQ(haptics.played.size(), 2u);
     EXPECT_EQ(haptics.played[0].kind, Engine::HapticKind::LightImpact);
     EXPECT_EQ(haptics.played[1].kind, Engine::HapticKind::LightImpact);
-    EXPECT_GT(haptics.played[1].time, haptics.played[0].time);
 }
 
 TEST_F(Panel, LanguageButtonMovesToTheOtherLanguageWithItsFlagAndLabels) {
