@@ -44,9 +44,11 @@ inline const std::string& RunContent() {
               {"name": "Mover", "position": [-3, 0.5, 20],
                "components": [{"type": "ClipPlayer", "id": "slider", "fields": {"clips": ["Tests/Slide"], "playOnStart": false}}]}
             ]}})");
-        std::atexit([] { std::filesystem::remove_all(RunContent()); });
         return dir.string();
     }();
+    // Registered once the path exists, so that the clean-up runs before the path itself is destroyed at exit.
+    static const bool cleaned = (std::atexit([] { std::filesystem::remove_all(RunContent()); }), true);
+    (void)cleaned;
     return root;
 }
 
