@@ -20,6 +20,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/sdk/RecordingSdks.h"
 #include "engine/ui/UiSystem.h"
+#include "framework/ads/AdsManager.h"
 #include "framework/core/FrameworkSettings.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/remote/RequestManager.h"
@@ -186,6 +187,7 @@ int Application::Run(const Options& o) {
     Tessel::RequestManager::URL_PROD = settings.webServiceUrl;
     Tessel::RequestManager::URL_DEV = settings.webServiceDevUrl;
     Tessel::TenjinManager::API_KEY = settings.attributionApiKey;
+    Tessel::AdsManager::DATA_PRIVACY_URL = settings.dataPrivacyUrl;
     Engine::RecordingSdks sdks;
     sdks.Install();
     dump.sdks = &sdks;

@@ -6,6 +6,7 @@
 #include "framework/core/I18nElement.h"
 #include "framework/core/I18nManager.h"
 #include "framework/core/I18nResourcesManager.h"
+#include "framework/core/SettingManager.h"
 #include "framework/core/SoundManager.h"
 #include "framework/core/SoundResourcesManager.h"
 #include "framework/core/VibrationManager.h"
@@ -30,6 +31,7 @@ void RegisterFrameworkTypes() {
                           VibrationManager>();
     Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
     Engine::RegisterTypes<SoundResourcesManager, SoundManager>();
+    Engine::RegisterTypes<SettingManager>();
     RegisterConfigLoader();
 }
 

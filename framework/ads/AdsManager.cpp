@@ -1,5 +1,7 @@
 #include "framework/ads/AdsManager.h"
 
+#include "engine/core/Services.h"
+#include "engine/platform/UrlOpener.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
 
@@ -60,6 +62,11 @@ float AdsManager::GetInterstitialDelay() const {
 void AdsManager::BuyAdsShow() {
     if (ZODataManager* data = zoManager() ? zoManager()->dataManager() : nullptr)
         data->BuyAdsShow();
+}
+
+void AdsManager::DisplayGDPR() {
+    if (Engine::UrlOpener* browser = Engine::Services::Get<Engine::UrlOpener>())
+        browser->Open(DATA_PRIVACY_URL);
 }
 
 } // namespace Korvel::Tessel

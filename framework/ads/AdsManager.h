@@ -12,6 +12,9 @@ namespace Korvel::Tessel {
 class AdsManager : public BaseManager {
     ENGINE_COMPONENT(AdsManager, BaseManager)
 public:
+    /// The maker's privacy-policy page, from the framework's settings (an http or https address, or empty).
+    static inline std::string DATA_PRIVACY_URL;
+
     /// Shows an interstitial when one is due and loaded; otherwise runs `action` at once and returns false.
     bool ShowInterstitial(std::function<void()> action, float delai = -1, bool force = false);
     /// Shows a rewarded ad when one is loaded; otherwise calls `action(false)` at once and returns false.
@@ -29,6 +32,10 @@ public:
     float GetInterstitialDelay() const;
     /// The platform's app-tracking authorisation; this platform has none and answers "".
     std::string GetAppTrackingStatus() const { return ""; }
+    /// The settings panel's privacy button: opens the privacy-policy page in the system browser. Consent rules
+    /// are known to apply to a player only from the ad-mediation SDK's start-up, which this build never reaches,
+    /// so the page is always the answer.
+    void DisplayGDPR();
     bool rewardedVisible = false;
 
 protected:

@@ -55,7 +55,8 @@ bool FrameworkSettings::Load(const std::string& file, std::string& error) {
             return true;
         };
         if (!take("adsSdkKey", loaded.adsSdkKey) || !take("attributionApiKey", loaded.attributionApiKey) ||
-            !take("webServiceUrl", loaded.webServiceUrl) || !take("webServiceDevUrl", loaded.webServiceDevUrl))
+            !take("webServiceUrl", loaded.webServiceUrl) || !take("webServiceDevUrl", loaded.webServiceDevUrl) ||
+            !take("dataPrivacyUrl", loaded.dataPrivacyUrl))
             return false;
         if (doc.contains("privacyPages")) {
             const Engine::Json& pages = doc["privacyPages"];
@@ -80,12 +81,18 @@ bool FrameworkSettings::Load(const std::string& file, std::string& error) {
         loaded.webServiceUrl = v;
     if (const char* v = Env("HOURGLASS_WEB_SERVICE_DEV_URL"))
         loaded.webServiceDevUrl = v;
+    if (const char* v = Env("HOURGLASS_DATA_PRIVACY_URL"))
+        loaded.dataPrivacyUrl = v;
     const std::string where = file.empty() ? std::string("the environment") : file;
     for (const auto* url : {&loaded.webServiceUrl, &loaded.webServiceDevUrl})
         if (!url->empty() && !IsWebAddress(*url)) {
             error = where + ": the web service address must start with http:// or https://";
             return false;
         }
+    if (!loaded.dataPrivacyUrl.empty() && !IsWebAddress(loaded.dataPrivacyUrl)) {
+        error = where + ": the privacy-policy page must start with http:// or https://";
+        return false;
+    }
     for (const auto& [label, url] : loaded.privacyPages)
         if (!url.empty() && !IsWebAddress(url)) {
             error = where + ": the privacy page of " + label + " must start with http:// or https://";

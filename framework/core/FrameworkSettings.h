@@ -12,6 +12,7 @@ namespace Korvel::Tessel {
 ///   "attributionApiKey"  HOURGLASS_ATTRIBUTION_API_KEY  the attribution API key
 ///   "webServiceUrl"      HOURGLASS_WEB_SERVICE_URL      the maker's web service, production
 ///   "webServiceDevUrl"   HOURGLASS_WEB_SERVICE_DEV_URL  the maker's web service, development
+///   "dataPrivacyUrl"     HOURGLASS_DATA_PRIVACY_URL     the maker's privacy-policy page
 ///   "privacyPages": {"AppLovin": "https://...", ...}    HOURGLASS_PRIVACY_<LABEL> (upper case)
 class FrameworkSettings {
 public:
@@ -19,6 +20,7 @@ public:
     std::string attributionApiKey;
     std::string webServiceUrl;
     std::string webServiceDevUrl;
+    std::string dataPrivacyUrl;
     std::map<std::string, std::string> privacyPages; ///< partner label → privacy page address
 
     /// The privacy page of `label`: HOURGLASS_PRIVACY_<LABEL> (upper case, spaces as "_") when set, else the file's;

@@ -6,6 +6,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/I18nManager.h"
+#include "framework/core/SettingManager.h"
 #include "framework/core/SoundManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZODataManager.h"
@@ -36,10 +37,6 @@
 #if __has_include("framework/ads/RateManager.h")
 #include "framework/ads/RateManager.h"
 #define HD_HAS_RATE_MANAGER 1
-#endif
-#if __has_include("framework/core/SettingManager.h")
-#include "framework/core/SettingManager.h"
-#define HD_HAS_SETTING_MANAGER 1
 #endif
 
 namespace Korvel::Tessel {
@@ -101,10 +98,8 @@ void ZOManager::FindServices() {
     FindIn(root, _rateManager);
 #endif
     FindIn(root, _requestManager);
-#ifdef HD_HAS_SETTING_MANAGER
     // The settings panel starts hidden, so it is looked for among inactive objects too.
     FindIn(root, _settingManager, true);
-#endif
     FindIn(root, _soundManager);
     FindIn(root, _vibrationManager);
 }
@@ -158,11 +153,9 @@ void ZOManager::SetRateManager(RateManager* m) {
 void ZOManager::SetRequestManager(RequestManager* m) {
     _requestManager.Reset(m);
 }
-#ifdef HD_HAS_SETTING_MANAGER
 void ZOManager::SetSettingManager(SettingManager* m) {
     _settingManager.Reset(m);
 }
-#endif
 void ZOManager::SetSoundManager(SoundManager* m) {
     _soundManager.Reset(m);
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/FrameworkSettings.h"
+#include "framework/core/SettingManager.h"
 #include "framework/core/VibrationManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
@@ -77,6 +78,9 @@ TEST_F(Framework, HubFindsEachServiceOnItsActiveObjects) {
     auto* requests = scene.CreateObject("RequestManager", o)->AddComponent<RequestManager>();
     Engine::SceneObject* nested = scene.CreateObject("Haptics", o);
     auto* vibration = scene.CreateObject("VibrationManager", nested)->AddComponent<VibrationManager>();
+    Engine::SceneObject* panelObject = scene.CreateObject("SettingManager", o);
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<SettingManager>();
     o->SetActive(true);
 
     EXPECT_EQ(hub->dataManager(), data);
@@ -87,6 +91,7 @@ TEST_F(Framework, HubFindsEachServiceOnItsActiveObjects) {
     EXPECT_EQ(hub->mmpManager(), mmp);
     EXPECT_EQ(hub->requestManager(), requests) << "not the one outside the hub";
     EXPECT_EQ(hub->vibrationManager(), vibration) << "not the one on the inactive object";
+    EXPECT_EQ(hub->settingManager(), panel) << "the panel is found though it starts inactive";
     EXPECT_EQ(ZOBehaviour::ZOMANAGER.Get(), hub) << "the settings store runs the behaviour base's creation first";
     // The tree holds none of these: their fields stay null.
     EXPECT_EQ(hub->gdprManager(), nullptr);
@@ -95,7 +100,6 @@ TEST_F(Framework, HubFindsEachServiceOnItsActiveObjects) {
     EXPECT_EQ(hub->noInternetManager(), nullptr);
     EXPECT_EQ(hub->pushNotificationManager(), nullptr);
     EXPECT_EQ(hub->rateManager(), nullptr);
-    EXPECT_EQ(hub->settingManager(), nullptr);
     EXPECT_EQ(hub->soundManager(), nullptr);
 
     hub->SetVibrationManager(nullptr);
@@ -309,11 +313,15 @@ TEST(Settings, SecretsComeFromTheSettingsFileAndAreValidated) {
     EXPECT_EQ(s.adsSdkKey, "sdk-key-from-settings");
     EXPECT_EQ(s.PrivacyPage("AppLovin"), "https://applovin.example.test/privacy");
     EXPECT_EQ(s.PrivacyPage("Vungle"), "");
+    EXPECT_EQ(s.dataPrivacyUrl, "https://maker.example.test/privacy");
     FrameworkSettings bad;
     EXPECT_FALSE(bad.Load(std::string(HD_TEST_DATA) + "/bad_url.json", error));
     EXPECT_NE(error.find("http:// or https://"), std::string::npos) << error;
     EXPECT_FALSE(bad.Load(std::string(HD_TEST_DATA) + "/bad_kind.json", error));
     EXPECT_NE(error.find("/adsSdkKey: expected a string"), std::string::npos) << error;
+    EXPECT_FALSE(bad.Load(std::string(HD_TEST_DATA) + "/bad_privacy.json", error));
+    EXPECT_NE(error.find("privacy-policy page must start with http:// or https://"), std::string::npos) << error;
+    EXPECT_EQ(bad.dataPrivacyUrl, "") << "a refused file changes nothing";
     EXPECT_FALSE(bad.Load("/no/such/settings.json", error));
 }
 
