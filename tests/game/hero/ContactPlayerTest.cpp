@@ -30,7 +30,9 @@ public:
     Contacts() {
         Engine::SceneObject* hub = scene.CreateObject("ZOManager");
         hub->SetActive(false);
-        hub->AddComponent<Tessel::ZOManager>()->zoConfig = std::make_shared<Tessel::ZOConfig>();
+        auto config = std::make_shared<Tessel::ZOConfig>();
+        config->SoundEffect = true;
+        hub->AddComponent<Tessel::ZOManager>()->zoConfig = config;
         scene.CreateObject("ZODataManager", hub)->AddComponent<Tessel::ZODataManager>();
         scene.CreateObject("SoundManager", hub)->AddComponent<Tessel::SoundManager>();
         hub->SetActive(true);
@@ -96,12 +98,14 @@ TEST_P(DieInstant, KillsWhateverTheBonuses) {
         Hero().SetAllies();
         Play();
         Part("DieInstant", {0, 0.5f, 3}, {4, 1, 0.5f}, zone);
-        Frames(FramesIn(1.0));
+        for (int i = 0; i < FramesIn(1.0) && !Hero().lose; ++i)
+            Frames(1);
         EXPECT_TRUE(Hero().lose);
+        EXPECT_GT(Shake(), 0);
+        Frames(1);
         EXPECT_EQ(Hero().nbClone, 6) << "no copy is sacrificed";
         EXPECT_EQ(Rules().Life(), 1) << "the shield does not absorb it";
         EXPECT_EQ(Plays("LoseHit"), 1);
-        EXPECT_GT(Shake(), 0);
     }
 }
 INSTANTIATE_TEST_SUITE_P(CollisionOrZone, DieInstant, ::testing::Bool());
@@ -142,7 +146,7 @@ TEST_F(Contacts, AnObstacleHitSolidIsAbsorbedOnceThenKills) {
     EXPECT_FALSE(Hero().lose);
     EXPECT_EQ(Rules().Life(), 0);
     EXPECT_FALSE(Hero().ShieldInstance()->ActiveSelf()) << "the shield broke";
-    Part("Obstacle", Hero().Owner()->Position() + Engine::Vec3{0, 0.5f, 0.6f}, {4, 1, 0.5f}, false);
+    Part("Obstacle", Hero().Owner()->Position() + Engine::Vec3{0, 0.5f, 0.3f}, {4, 1, 0.5f}, false);
     Frames(FramesIn(1.0));
     EXPECT_TRUE(Hero().lose);
 }
