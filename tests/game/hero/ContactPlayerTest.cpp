@@ -4,6 +4,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/SceneRenderer.h"
 #include "framework/core/SoundManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
@@ -15,6 +17,7 @@
 #include "game/hero/RunFixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -304,6 +307,31 @@ TEST_F(Contacts, ACopyThatFallsByItselfLeavesTheListSoTheNextSacrificeTakesTheNe
     EXPECT_FALSE(Hero().lose);
     ZoneOnHero("Obstacle");
     EXPECT_EQ(CloneNames(), (std::vector<std::string>{"Clone2", "Clone4", "Clone5", "Clone6"}));
+}
+
+// Pictures of a sacrifice for a human eye, drawn offscreen into the folder named by HD_CONTACT_SHOTS; skipped without
+// it or without offscreen drawing.
+TEST_F(Contacts, PicturesOfACopySwappedIntoTheHeroPlace) {
+    const char* dir = std::getenv("HD_CONTACT_SHOTS");
+    if (!dir)
+        GTEST_SKIP() << "HD_CONTACT_SHOTS names no folder";
+    std::string error;
+    auto context = Engine::OffscreenContext::Create(576, 1248, error);
+    if (!context)
+        GTEST_SKIP() << error;
+    Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
+    renderer.SetContext(context.get());
+    Hero().SetAllies();
+    Play();
+    Frames(FramesIn(1.0));
+    const std::string folder = dir;
+    EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-0-before.png", error)) << error;
+    ZoneOnHero("Obstacle");
+    EXPECT_EQ(Hero().nbClone, 5);
+    EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-1-swapped.png", error)) << error;
+    Frames(FramesIn(0.5));
+    EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-2-fallen.png", error)) << error;
+    renderer.SetContext(nullptr);
 }
 
 } // namespace
