@@ -252,6 +252,15 @@ TEST_F(Contacts, AWonHeroThatHitsAnObstacleFallsButNeverLoses) {
     EXPECT_EQ(TheGame().state(), Game::States::Win);
 }
 
+TEST_F(Contacts, DeathAfloatOrAloftPlaysTheQuietFall) {
+    Play();
+    Hero().swim = true;
+    ZoneOnHero("Obstacle");
+    ASSERT_TRUE(Hero().lose);
+    EXPECT_EQ(Plays("LoseNoHit"), 1);
+    EXPECT_EQ(Plays("LoseHit"), 0);
+}
+
 TEST_F(Contacts, ADeathLosesOneSecondLater) {
     Play();
     ZoneOnHero("Obstacle");
@@ -289,8 +298,10 @@ TEST_F(Contacts, CopiesDropTheHeroRulesAndKeepTheirPlaceBehindIt) {
     Frames(FramesIn(1.0));
     const float z = Hero().Owner()->Position().z;
     ASSERT_GT(z, 3.0f);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(Hero().clone[i]->Position().z, z - static_cast<float>(i + 1), 0.05f) << i;
+        EXPECT_EQ(Hero().clone[i]->GetComponent<Clone>()->anim->speed, Anim().speed) << i;
+    }
 }
 
 TEST_F(Contacts, ACopyThatFallsByItselfLeavesTheListSoTheNextSacrificeTakesTheNext) {
