@@ -304,6 +304,18 @@ TEST_F(Contacts, CopiesDropTheHeroRulesAndKeepTheirPlaceBehindIt) {
     }
 }
 
+TEST_F(Contacts, StandingCopiesCelebrateTheHeroVictory) {
+    Hero().SetAllies();
+    Play();
+    Frames(FramesIn(0.5));
+    ZoneOnHero("Finish");
+    ASSERT_TRUE(Hero().win);
+    Frames(FramesIn(1.0));
+    ASSERT_EQ(Anim().CurrentState(), "Victory");
+    for (const auto& c : Hero().clone)
+        EXPECT_EQ(c->GetComponent<Clone>()->anim->CurrentState(), "Victory") << c->Name();
+}
+
 TEST_F(Contacts, ACopyThatFallsByItselfLeavesTheListSoTheNextSacrificeTakesTheNext) {
     Hero().SetAllies();
     Play();
