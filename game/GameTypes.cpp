@@ -14,6 +14,7 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/ContactPlayer.h"
 #include "game/hero/Handle.h"
 #include "game/hero/Impulse.h"
 #include "game/hero/PanController.h"
@@ -36,7 +37,7 @@ void RegisterGameTypes() {
     Tessel::RegisterFrameworkTypes();
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
-    Engine::RegisterTypes<CameraShake, Clone>();
+    Engine::RegisterTypes<CameraShake, Clone, ContactPlayer>();
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     InstallGameRegistryScan();

@@ -226,27 +226,43 @@ public:
                 }
             }
             Frames(1);
-            if (!contacts->tags.empty() && contacts->tags.back() == "Finish")
+            if (hero->win || hero->lose)
                 break;
         }
         seconds = static_cast<float>(scene.GetTime().PreciseSeconds() - start);
-        return contacts->tags;
+        std::vector<std::string> tags = contacts->tags;
+        won = hero->win;
+        lost = hero->lose;
+        // Past the delayed switch of either end.
+        Frames(3 * 60);
+        end = game->state();
+        return tags;
     }
+
+    bool won = false;  ///< the hero reached the finish
+    bool lost = false; ///< the hero fell
+    Game::States end = Game::States::Playing;
 };
 
-// With the gauge left to itself every course stops the hero on a moving part; with a drag before each one, the
-// run reaches the finish without touching anything, in 12 to 15 s.
+// With the gauge left to itself every course puts a moving part in the hero's way and the run is lost; with a drag
+// before each one, the run reaches the finish without touching anything, in 12 to 15 s, and is won.
 TEST_P(CoursePlay, IsLostWithoutTheTimeControlAndWonWithIt) {
     float seconds = 0;
     const std::vector<std::string> idle = Run({}, seconds);
     ASSERT_FALSE(idle.empty());
     EXPECT_NE(idle.front(), "Finish") << "an untouched gauge puts a moving part across the lane";
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(won);
+    EXPECT_EQ(end, Game::States::Lose);
 }
 
 TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
     float seconds = 0;
     const std::vector<std::string> tags = Run(GetParam().holds, seconds);
     EXPECT_EQ(tags, std::vector<std::string>{"Finish"});
+    EXPECT_TRUE(won);
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(end, Game::States::Win);
     EXPECT_GT(seconds, 12);
     EXPECT_LT(seconds, 15.5f);
 }
