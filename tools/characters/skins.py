@@ -74,8 +74,9 @@ SKINS = [
      "cape": {"colour": rgb("2a6a5a"), "length": 1.0}},
 ]
 
-# Kilograms, the same for every bone: the joints hold best between bodies of like mass.
-RAGDOLL_MASS = 1.0
+# Kilograms, the same for every bone: the joints hold best between bodies of like mass. Eleven of them weigh
+# about as much as a light adult, so that the push of a fall throws the body back rather than across the course.
+RAGDOLL_MASS = 4.0
 # Settles the limbs once the body lands: with less, a limb lying against its limit keeps trembling there.
 RAGDOLL_ANGULAR_DRAG = 3.0
 
