@@ -28,6 +28,7 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/Enemy.h"
 
 namespace Korvel {
 
@@ -39,6 +40,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<CameraShake, Clone>();
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
+    Engine::RegisterTypes<Enemy>();
     InstallGameRegistryScan();
 }
 
