@@ -29,6 +29,7 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/Enemy.h"
 
 namespace Korvel {
 
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<CameraShake, Clone, ContactPlayer>();
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
+    Engine::RegisterTypes<Enemy>();
     InstallGameRegistryScan();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace Engine {
@@ -13,6 +14,8 @@ struct LogState {
     bool stderrEnabled = true;
 };
 
+std::atomic<bool> debugEnabled{false};
+
 LogState& State() {
     static LogState state;
     return state;
@@ -22,6 +25,8 @@ LogState& State() {
 
 const char* ToString(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug:
+        return "debug";
     case LogLevel::Info:
         return "info";
     case LogLevel::Warning:
@@ -33,6 +38,8 @@ const char* ToString(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Debug && !DebugEnabled())
+        return;
     LogState& s = State();
     const LogLine line{level, std::string(text)};
     std::lock_guard lock(s.mutex);
@@ -52,6 +59,14 @@ void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.sinks.erase(std::remove(s.sinks.begin(), s.sinks.end(), sink), s.sinks.end());
+}
+
+void Log::SetDebug(bool enabled) {
+    debugEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool Log::DebugEnabled() {
+    return debugEnabled.load(std::memory_order_relaxed);
 }
 
 void Log::SetStderr(bool enabled) {

@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-enum class LogLevel { Info, Warning, Error };
+/// Debug is the lowest level: its lines are dropped unless `Log::SetDebug(true)` asked for them, so release runs
+/// never carry per-frame traces.
+enum class LogLevel { Debug, Info, Warning, Error };
 
 /// One line of the log; the text is exactly what the caller gave.
 struct LogLine {
@@ -27,6 +29,11 @@ public:
 /// registered at start-up and can be switched off. Safe to call from any thread (sinks are called under a lock).
 class Log {
 public:
+    /// A trace line; written only while debug lines are on (off by default, and off in release runs unless asked for).
+    static void Debug(std::string_view text) {
+        if (DebugEnabled())
+            Write(LogLevel::Debug, text);
+    }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -34,6 +41,10 @@ public:
 
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    /// Turns debug lines on or off for the whole process (off at start-up).
+    static void SetDebug(bool enabled);
+    /// Whether debug lines are written now; cheap enough to test before building a line.
+    static bool DebugEnabled();
     /// Whether lines also go to standard error (on by default).
     static void SetStderr(bool enabled);
 };

@@ -20,6 +20,13 @@ class Prop:
         self.positions += [move(p) if move else p for p in positions]
         self.submeshes[slot] += [i + base for t in triangles for i in t]
 
+    def hull_points(self):
+        """The corners of the prop's bounding box: a collider's convex hull that is cheap and close enough."""
+        lo = [min(p[i] for p in self.positions) for i in range(3)]
+        hi = [max(p[i] for p in self.positions) for i in range(3)]
+        return [[round(c[0], 4), round(c[1], 4), round(c[2], 4)]
+                for c in ((x, y, z) for x in (lo[0], hi[0]) for y in (lo[1], hi[1]) for z in (lo[2], hi[2]))]
+
     def document(self):
         return {"positions": [round(v, 4) for p in self.positions for v in p], "submeshes": self.submeshes}
 
@@ -321,6 +328,17 @@ def toy_rifle():
     p.part(1, *hull([(-0.028, 0.08, -0.1), (0.028, 0.08, -0.1), (0.028, 0.01, -0.1), (-0.028, 0.01, -0.1),
                      (-0.032, 0.07, -0.3), (0.032, 0.07, -0.3), (0.032, -0.06, -0.3), (-0.032, -0.06, -0.3)]))
     p.part(2, *cylinder(0.026, 0.05, 10, "z"), move=offset((0.0, 0.06, 0.455)))
+    return p
+
+
+def katana():
+    """A katana along +Z, the grip round the origin where the hand closes on it. Slots: blade, guard and grip."""
+    p = Prop()
+    p.part(0, *block((0.0, 0.0, 0.5), (0.012, 0.035, 0.74)))  # blade
+    p.part(0, *hull([(-0.006, -0.017, 0.87), (0.006, -0.017, 0.87), (0.006, 0.017, 0.87), (-0.006, 0.017, 0.87),
+                     (0.0, 0.0, 0.95)]))  # point
+    p.part(1, *cylinder(0.05, 0.014, 12, "z"), move=offset((0.0, 0.0, 0.12)))  # guard
+    p.part(1, *block((0.0, 0.0, 0.0), (0.03, 0.035, 0.22)))  # grip
     return p
 
 

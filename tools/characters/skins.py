@@ -74,6 +74,15 @@ SKINS = [
      "cape": {"colour": rgb("2a6a5a"), "length": 1.0}},
 ]
 
+# The course's sword-carrying runner: not a playable skin, so it is kept out of SKINS and the shop.
+ENEMY = {"label": "Enemy", "accent": rgb("8a1010"),
+         "p": proportions(shoulders=0.21, chestWide=0.2, waist=0.15, armThick=0.066, legThick=0.09, sleeve=0.6,
+                          head=0.165),
+         "look": {"skin": rgb("c68642"), "shirt": rgb("1a1a1e"), "trousers": rgb("2a0d0d"), "shoes": rgb("0e0e10"),
+                  "belt": rgb("8a1010"), "neck": rgb("1a1a1e"), "gloves": rgb("1a1a1e"), "socks": rgb("2a0d0d"),
+                  "face": ninja_face}}
+ENEMY_SPEED = 3.0  # world units per second: slower than the hero's 5, so that the hero can catch it up
+
 # Kilograms, the same for every bone: the joints hold best between bodies of like mass. Eleven of them weigh
 # about as much as a light adult, so that the push of a fall throws the body back rather than across the course.
 RAGDOLL_MASS = 4.0
@@ -202,9 +211,8 @@ GLIDE_TRAIL = {"duration": 1, "emissionRate": 40, "maxParticles": 60, "lifetime"
                "boxSize": [2.2, 0.02, 0.02], "worldSpace": True}
 
 
-def bone_objects(skin, resources):
-    """The rig's object tree: the bones as the mesh names them, with their ragdoll parts and props."""
-    p, label = skin["p"], skin["label"]
+def rig_nodes(p):
+    """The bones as the mesh names them, with their ragdoll parts: the nodes by bone name and the roots."""
     bones = skeleton(p)
     nodes = {}
     roots = []
@@ -218,6 +226,13 @@ def bone_objects(skin, resources):
             nodes[parent].setdefault("children", []).append(node)
         else:
             roots.append(node)
+    return nodes, roots
+
+
+def bone_objects(skin, resources):
+    """The rig's object tree: the bones as the mesh names them, with their ragdoll parts and props."""
+    p = skin["p"]
+    nodes, roots = rig_nodes(p)
 
     def attach(bone, node):
         nodes[bone].setdefault("children", []).append(node)
@@ -276,3 +291,29 @@ def template(index, skin, resources):
             effects_holder()],
         # The dust first: a copy of the hero keeps the first particle effect under its controller hidden.
         "children": [run_dust()] + bone_objects(skin, resources)}}
+
+
+def enemy_template(resources):
+    """The enemy on the shared rig: its own body and collider (tagged "Obstacle", so that the hero's contact rules
+    treat it as one), the katana in the right hand, loose of the ragdoll until the enemy falls."""
+    p = ENEMY["p"]
+    nodes, roots = rig_nodes(p)
+    # The blade's own object carries the mesh, the collider and the body, under the name the enemy skips.
+    sword = mesh_object("Katana_LODA", resources["katana"], resources["katanaMaterials"], id="enemy:sword",
+                        position=[0, -0.06, 0], rotation=[100, 0, 0])
+    sword["components"] += [
+        {"type": "ConvexMeshCollider", "enabled": False, "fields": {"points": resources["katanaPoints"]}},
+        {"type": "RigidBody", "fields": {"isKinematic": True, "useGravity": False, "mass": 0.5}}]
+    nodes[arm("Right")[2]].setdefault("children", []).append(sword)
+    return {"object": {
+        "name": "Enemy", "tag": "Obstacle",
+        "components": [
+            {"type": "Enemy", "fields": {"speed": ENEMY_SPEED, "col": {"ref": "enemy:col"},
+                                         "sword": {"ref": "enemy:sword"}}},
+            {"type": "RigidBody", "fields": {"mass": 1, "constraints": 112}},
+            {"type": "CapsuleCollider", "id": "enemy:col", "fields": {"radius": 0.32, "height": 1.8,
+                                                                        "center": [0, 0.9, 0]}},
+            {"type": "AnimationController", "fields": {"graph": resources["graph"], "speed": 1}},
+            {"type": "SkinnedMeshRenderer", "fields": {"mesh": resources["mesh"],
+                                                       "materials": [resources["bodyMaterial"]]}}],
+        "children": [{"name": RIG, "children": roots}]}}
