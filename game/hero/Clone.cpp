@@ -13,6 +13,7 @@
 #include "game/hero/CameraShake.h"
 #include "game/hero/ContactPlayer.h"
 #include "game/hero/Player.h"
+#include "game/hero/Ragdoll.h"
 
 #include <string>
 
@@ -25,9 +26,6 @@ ENGINE_REGISTER(Clone) {
 namespace {
 
 constexpr int COPY_LAYER = 8;
-constexpr float COPY_LIFT = 1000.0f;
-const char* const COPY_HEAD = "mixamorig:Head";
-const char* const COPY_HIPS = "mixamorig:Hips";
 constexpr const char* COPY_OBSTACLE = "Obstacle";
 
 } // namespace
@@ -89,23 +87,9 @@ void Clone::DoRagdoll(bool isRagdoll, Engine::Vec3 distance) {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    Engine::RigidBody* own = _rb.Get();
-    for (const auto& handle : _ragdollCollider) {
-        Engine::Collider* c = handle.Get();
-        if (!c || c->Owner() == Owner())
-            continue;
-        c->SetEnabled(isRagdoll);
-        if (own)
-            own->SetUseGravity(!isRagdoll);
-        Engine::RigidBody* bone = c->Owner()->GetComponent<Engine::RigidBody>();
-        if (!bone)
-            continue;
-        bone->SetUseGravity(isRagdoll);
-        bone->SetKinematic(!isRagdoll);
-        const std::string& name = c->Owner()->Name();
-        if (name == COPY_HEAD || name == COPY_HIPS)
-            bone->AddForce({distance.x * COPY_LIFT, COPY_LIFT, distance.z * COPY_LIFT});
-    }
+    const auto ownCollider = [this](const Engine::Collider& c) { return c.Owner() == Owner(); };
+    if (!Ragdoll::SwitchBones(_ragdollCollider, ownCollider, _rb.Get(), isRagdoll, distance))
+        return;
     if (Engine::Collider* mine = _colClone.Get())
         mine->SetEnabled(!isRagdoll);
     if (Engine::AnimationController* a = anim.Get())

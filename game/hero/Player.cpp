@@ -17,6 +17,7 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/Ragdoll.h"
 #include "game/menus/MenuGame.h"
 
 #include <algorithm>
@@ -76,10 +77,7 @@ constexpr int CROWD = 6;
 constexpr int HERO_LAYER = 8;
 /// Body constraint mask of glider and swimming courses: height and every rotation frozen (4 + 16 + 32 + 64).
 constexpr int FLAT_CONSTRAINTS = 116;
-constexpr float RAGDOLL_LIFT = 1000.0f;
 constexpr float HELMET_BURST_SECONDS = 3.0f;
-const char* const HEAD = "mixamorig:Head";
-const char* const HIPS = "mixamorig:Hips";
 const char* const OWN_OBJECT = "Player";
 
 MenuGame* Screen(const Game* g) {
@@ -352,23 +350,9 @@ void Player::OnPhysicsStep() {
 }
 
 void Player::DoRagdoll(bool isRagdoll, Engine::Vec3 distance) {
-    Engine::RigidBody* own = rb.Get();
-    for (const auto& handle : _ragdollCollider) {
-        Engine::Collider* c = handle.Get();
-        if (!c || c->Owner()->Name() == OWN_OBJECT)
-            continue;
-        c->SetEnabled(isRagdoll);
-        if (own)
-            own->SetUseGravity(!isRagdoll);
-        Engine::RigidBody* bone = c->Owner()->GetComponent<Engine::RigidBody>();
-        if (!bone)
-            return;
-        bone->SetUseGravity(isRagdoll);
-        bone->SetKinematic(!isRagdoll);
-        const std::string& name = c->Owner()->Name();
-        if (name == HEAD || name == HIPS)
-            bone->AddForce({distance.x * RAGDOLL_LIFT, RAGDOLL_LIFT, distance.z * RAGDOLL_LIFT});
-    }
+    const auto ownCollider = [](const Engine::Collider& c) { return c.Owner()->Name() == OWN_OBJECT; };
+    if (!Ragdoll::SwitchBones(_ragdollCollider, ownCollider, rb.Get(), isRagdoll, distance))
+        return;
     if (Engine::Collider* mine = _characterCollider.Get())
         mine->SetEnabled(!isRagdoll);
     if (Engine::AnimationController* anim = heroAnim.Get())
@@ -381,7 +365,7 @@ void Player::RagdollInWater(bool inWater) {
         if (!c)
             continue;
         const std::string& name = c->Owner()->Name();
-        if (name == OWN_OBJECT || name == HEAD)
+        if (name == OWN_OBJECT || name == Ragdoll::HEAD)
             continue;
         if (Engine::RigidBody* bone = c->Owner()->GetComponent<Engine::RigidBody>())
             bone->SetDrag(inWater ? 10.0f : 0.0f);

@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "game/hero/Ragdoll.h"
 
 #include <cstdio>
 #include <string>
@@ -86,22 +87,9 @@ void Enemy::DoRagdoll(bool isRagdoll, Engine::Vec3 distance) {
     if (_inert)
         return;
     Engine::RigidBody* own = _rb.Get();
-    for (const auto& handle : _ragdollCollider) {
-        Engine::Collider* c = handle.Get();
-        if (!c || c->Owner()->Name() == SWORD_PART)
-            continue;
-        c->SetEnabled(isRagdoll);
-        if (own)
-            own->SetUseGravity(!isRagdoll);
-        Engine::RigidBody* bone = c->Owner()->GetComponent<Engine::RigidBody>();
-        if (!bone)
-            continue;
-        bone->SetUseGravity(isRagdoll);
-        bone->SetKinematic(!isRagdoll);
-        const std::string& name = c->Owner()->Name();
-        if (name == HEAD || name == HIPS)
-            bone->AddForce({distance.x * RAGDOLL_LIFT, RAGDOLL_LIFT, distance.z * RAGDOLL_LIFT});
-    }
+    // The first run checked that every bone but the sword's parts has a body.
+    const auto swordPart = [](const Engine::Collider& c) { return c.Owner()->Name() == SWORD_PART; };
+    Ragdoll::SwitchBones(_ragdollCollider, swordPart, own, isRagdoll, distance);
     if (Engine::Collider* body = col.Get())
         body->SetEnabled(!isRagdoll);
     if (own)

@@ -22,9 +22,6 @@ class Enemy : public ZOBehaviour {
 public:
     /// Objects with this name are parts of the sword model: their colliders keep their state and need no body.
     static constexpr const char* SWORD_PART = "Katana_LODA";
-    static constexpr const char* HEAD = "mixamorig:Head";
-    static constexpr const char* HIPS = "mixamorig:Hips";
-    static constexpr float RAGDOLL_LIFT = 1000.0f; ///< newtons on head and hips when the enemy falls
 
     float speed = 0;                           ///< world units per second
     Engine::Handle<Engine::Collider> col;      ///< the body collider, live while the enemy stands

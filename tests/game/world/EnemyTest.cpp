@@ -10,6 +10,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/hero/Player.h"
+#include "game/hero/Ragdoll.h"
 #include "support/GameFixture.h"
 
 #include <cmath>
@@ -149,7 +150,7 @@ TEST_F(EnemyTest, FallsAtAnObstacleDropsItsSwordIntoTheCourseAndStaysDown) {
         EXPECT_TRUE(sword->GetComponent<Engine::Collider>()->Enabled());
         EXPECT_FALSE(sword->GetComponent<Engine::RigidBody>()->IsKinematic());
         Frames(1);
-        for (const char* name : {Enemy::HEAD, Enemy::HIPS}) {
+        for (const char* name : {Korvel::Ragdoll::HEAD, Korvel::Ragdoll::HIPS}) {
             Engine::RigidBody& bone = Bone(c.enemy, name);
             EXPECT_FALSE(bone.IsKinematic()) << name;
             EXPECT_TRUE(bone.UseGravity()) << name;
@@ -193,7 +194,7 @@ TEST_P(EnemyPushTest, HeadAndHipsArePushedAwayFromTheOtherObjectWithAFixedLift) 
         EXPECT_NEAR(enemy.Body()->Velocity().Length(), 0, 1e-4f);
     }
     Frames(1);
-    for (const char* name : {Enemy::HEAD, Enemy::HIPS}) {
+    for (const char* name : {Korvel::Ragdoll::HEAD, Korvel::Ragdoll::HIPS}) {
         const Vec3 v = Bone("Facing", name).Velocity();
         EXPECT_GT(v.y, 0) << name;
         EXPECT_GT(Engine::Dot(Flat(v).Normalized(), expected), 0.9f) << name << ": " << v.x << ", " << v.z;
