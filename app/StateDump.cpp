@@ -4,6 +4,7 @@
 #include "engine/core/Dump.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/RecordingSdks.h"
@@ -106,6 +107,37 @@ Engine::Json PlayerState(const Engine::AudioPlayer& player) {
 
 // The clips loaded, each effect channel with its requests played, and the music player; null without a sound
 // service.
+const char* ClockName(Engine::Scene::PendingWait::Clock clock) {
+    using Clock = Engine::Scene::PendingWait::Clock;
+    switch (clock) {
+    case Clock::Game:
+        return "game";
+    case Clock::Real:
+        return "real";
+    case Clock::Frame:
+        return "frame";
+    case Clock::Condition:
+        return "condition";
+    }
+    return "game";
+}
+
+Engine::Json Waits(const Engine::Scene& scene) {
+    Engine::Json out = Engine::Json::array();
+    for (const Engine::Scene::PendingWait& w : scene.PendingWaits()) {
+        using Clock = Engine::Scene::PendingWait::Clock;
+        const bool timed = w.clock == Clock::Game || w.clock == Clock::Real;
+        Engine::Json entry = {{"object", Engine::PathOf(w.owner->Owner())},
+                              {"type", w.owner->Type().Name()},
+                              {"clock", ClockName(w.clock)},
+                              {"due", timed ? Engine::Json(w.due) : Engine::Json(nullptr)}};
+        if (!w.method.empty())
+            entry["method"] = std::string(w.method);
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 Engine::Json Sound() {
     const Tessel::ZOManager* hub = Tessel::ZOManager::instance.Get();
     const Tessel::SoundManager* sound = hub ? hub->soundManager() : nullptr;
@@ -170,6 +202,7 @@ Engine::Json StateDump::Build(const Engine::Scene& scene) const {
                        {"CAM", EntryPath(ZOBehaviour::CAM)}};
     out["prefs"] = Preferences();
     out["sound"] = Sound();
+    out["waits"] = Waits(scene);
 
     Refresh(out);
 

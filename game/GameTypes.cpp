@@ -29,7 +29,10 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/Civil.h"
+#include "game/world/Coins.h"
 #include "game/world/Enemy.h"
+#include "game/world/Key.h"
 
 namespace Korvel {
 
@@ -42,6 +45,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     Engine::RegisterTypes<Enemy>();
+    Engine::RegisterTypes<Coins, Key, Civil>();
     InstallGameRegistryScan();
 }
 

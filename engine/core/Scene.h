@@ -134,6 +134,18 @@ public:
     /// Objects and components currently alive in this scene (for tests and benchmarks).
     size_t ObjectCount() const { return _objectCount; }
 
+    /// A wait or timed call that has yet to fire, as dumps and tests see it.
+    struct PendingWait {
+        enum class Clock { Game, Real, Frame, Condition };
+        const Behaviour* owner = nullptr;
+        Clock clock = Clock::Game;
+        double due = 0;          ///< seconds on its clock (game or real time); 0 for frame and condition waits
+        std::string_view method; ///< timed calls: the method's name; empty for other waits
+    };
+    /// The waits still pending (not fired, stopped, or left by a destroyed or deactivated owner), oldest first. The
+    /// views stay valid until the next frame or the next wait started or stopped.
+    std::vector<PendingWait> PendingWaits() const;
+
 private:
     friend class SceneObject;
     friend class Behaviour;

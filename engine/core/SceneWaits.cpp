@@ -39,6 +39,38 @@ bool Scene::HasInvoke(const Behaviour& owner, std::string_view method) const {
     });
 }
 
+std::vector<Scene::PendingWait> Scene::PendingWaits() const {
+    std::vector<PendingWait> out;
+    for (const Wait& w : _waits) {
+        const Behaviour* owner = w.owner.Get();
+        // The same rule as RunWaits: these would be dropped unfired at the next frame.
+        if (!w.id || !owner || owner->_pendingDestroy || (w.kind != Wait::Kind::Invoke && owner->_waitEpoch != w.epoch))
+            continue;
+        PendingWait p;
+        p.owner = owner;
+        switch (w.kind) {
+        case Wait::Kind::GameTime:
+        case Wait::Kind::Invoke:
+            p.clock = PendingWait::Clock::Game;
+            p.due = w.due;
+            break;
+        case Wait::Kind::RealTime:
+            p.clock = PendingWait::Clock::Real;
+            p.due = w.due;
+            break;
+        case Wait::Kind::Frames:
+            p.clock = PendingWait::Clock::Frame;
+            break;
+        case Wait::Kind::While:
+            p.clock = PendingWait::Clock::Condition;
+            break;
+        }
+        p.method = w.method;
+        out.push_back(p);
+    }
+    return out;
+}
+
 void Scene::RunWaits() {
     // Waits started by these callbacks join the list and are looked at from the next frame on.
     const size_t n = _waits.size();

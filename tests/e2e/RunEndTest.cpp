@@ -1,16 +1,45 @@
 #include "RunSupport.h"
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 using E2E::ReadJson;
 using E2E::RunHourglass;
 using E2E::TempDir;
+using Engine::Json;
+
+const std::string RUN_END_HERO = "Game/Level1 (Copy)/Player";
+
+/// The delayed calls of a dump that the hero's contact rules have pending.
+std::vector<Json> HeroWaits(const Json& dump) {
+    std::vector<Json> out;
+    for (const Json& w : dump["waits"])
+        if (w["object"] == RUN_END_HERO && w["type"] == "Korvel::ContactPlayer")
+            out.push_back(w);
+    return out;
+}
+
+/// The steps of a shipped play script without its pictures, dumps and end, followed by `extra`.
+Json RunEndScript(const std::string& script, const Json& extra) {
+    std::ifstream in(std::string(HD_SOURCE_DIR) + "/tools/scripts/" + script);
+    const Json shipped = Json::parse(in, nullptr, false);
+    Json steps = Json::array();
+    for (const Json& step : shipped["steps"])
+        if (!step.contains("screenshot") && !step.contains("dump") && !step.contains("quit"))
+            steps.push_back(step);
+    for (const Json& step : extra)
+        steps.push_back(step);
+    return Json{{"steps", steps}};
+}
 
 // Play tapped and the time control left alone: the first course's first moving part fells the hero, the hit sound
 // plays once and the game turns to Lose one second later.
 TEST(RunEnd, AnUntouchedGaugeFellsTheHeroAndLosesOneSecondLater) {
     TempDir dir;
-    const std::string hero = "Game/Level1 (Copy)/Player";
+    const std::string& hero = RUN_END_HERO;
     E2E::WriteText(dir.File("run.json"), R"({"steps": [{"frame": 10, "tap": "Game/Canvas/MenuHome/bPlay"},
         {"time": 8, "quit": true}]})");
     const auto run = RunHourglass({"--data-dir", dir.File("data"), "--script", dir.File("run.json"), "--watch", hero,
@@ -36,8 +65,61 @@ TEST(RunEnd, AnUntouchedGaugeFellsTheHeroAndLosesOneSecondLater) {
     E2E::WriteText(again.File("run.json"), steps);
     const auto rerun = RunHourglass({"--data-dir", again.File("data"), "--script", again.File("run.json")}, again);
     ASSERT_EQ(rerun.exitCode, 0) << rerun.output;
+    const Json before = ReadJson(again.File("before.json"));
+    EXPECT_EQ(before["state"], "Playing");
+    const std::vector<Json> pending = HeroWaits(before);
+    ASSERT_EQ(pending.size(), 1u) << before["waits"].dump();
+    EXPECT_EQ(pending[0]["clock"], "game");
+    EXPECT_NEAR(pending[0]["due"].get<double>(), diedAt + 1.0, 1e-3) << "the switch to Lose, a second after the hit";
+    const Json after = ReadJson(again.File("after.json"));
+    EXPECT_EQ(after["state"], "Lose");
+    EXPECT_TRUE(HeroWaits(after).empty()) << after["waits"].dump();
+}
+
+// The shipped winning script: the gauge held and dragged before each moving part of the first course, so that the
+// hero meets each one out of its way and crosses the finish; the game turns to Win two and a half seconds later.
+TEST(RunEnd, HoldingTheGaugeBeforeEachPartWinsTheFirstCourseTwoAndAHalfSecondsAfterTheFinish) {
+    TempDir dir;
+    E2E::WriteText(dir.File("run.json"),
+                   RunEndScript("play-win.json", Json::array({Json{{"time", 19}, {"quit", true}}})).dump());
+    const auto run = RunHourglass(
+        {"--data-dir", dir.File("data"), "--script", dir.File("run.json"), "--dump", dir.File("end.json")}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Json end = ReadJson(dir.File("end.json"));
+    ASSERT_EQ(end["state"], "Win");
+    EXPECT_FALSE(end["sound"]["channels"].contains("LoseHit")) << "the hero was never felled";
+    const Json& win = end["sound"]["channels"]["Win"];
+    ASSERT_TRUE(win.is_object()) << end["sound"].dump();
+    EXPECT_EQ(win["plays"], 1);
+    const double finishedAt = win["lastPlay"].get<double>();
+    EXPECT_GT(finishedAt, 12.0);
+    EXPECT_LT(finishedAt, 16.0);
+
+    // Again, looked at just after the finish and on either side of the delayed switch.
+    TempDir again;
+    const auto dumpAt = [&](double time, const char* file) { return Json{{"time", time}, {"dump", again.File(file)}}; };
+    const Json extra = Json::array({dumpAt(finishedAt + 0.1, "finished.json"), dumpAt(finishedAt + 2.4, "before.json"),
+                                    dumpAt(finishedAt + 2.6, "after.json"), Json{{"time", 19}, {"quit", true}}});
+    E2E::WriteText(again.File("run.json"), RunEndScript("play-win.json", extra).dump());
+    const auto rerun = RunHourglass({"--data-dir", again.File("data"), "--script", again.File("run.json")}, again);
+    ASSERT_EQ(rerun.exitCode, 0) << rerun.output;
+
+    const Json finished = ReadJson(again.File("finished.json"));
+    EXPECT_EQ(finished["state"], "Playing");
+    const std::vector<Json> pending = HeroWaits(finished);
+    ASSERT_EQ(pending.size(), 1u) << finished["waits"].dump();
+    EXPECT_EQ(pending[0]["clock"], "game");
+    EXPECT_NEAR(pending[0]["due"].get<double>(), finishedAt + 2.5, 1e-3) << "the switch to Win";
+    // The finish stores the coins the course gave: none, since the course's coins leave it before the run.
+    ASSERT_TRUE(finished["prefs"].contains("COINS1")) << finished["prefs"].dump();
+    EXPECT_EQ(finished["prefs"]["COINS1"]["value"], 0);
+
     EXPECT_EQ(ReadJson(again.File("before.json"))["state"], "Playing");
-    EXPECT_EQ(ReadJson(again.File("after.json"))["state"], "Lose");
+    const Json after = ReadJson(again.File("after.json"));
+    EXPECT_EQ(after["state"], "Win");
+    EXPECT_TRUE(HeroWaits(after).empty()) << after["waits"].dump();
+    EXPECT_EQ(after["prefs"]["COINS1"]["value"], 0);
+    EXPECT_EQ(after["prefs"]["LEVEL1"]["value"], 2);
 }
 
 } // namespace

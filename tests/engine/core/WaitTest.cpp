@@ -101,6 +101,50 @@ TEST_F(Waits, TimedCallsByName) {
     EXPECT_FALSE(p->IsInvoking("NoSuchMethod"));
 }
 
+// What a dump lists: every wait still to fire with its clock and due time, and none of those that will never fire.
+TEST_F(Waits, PendingWaitsListWhatIsStillToFireOnItsClock) {
+    using Clock = Engine::Scene::PendingWait::Clock;
+    Probe* p = AddProbe("p");
+    Probe* gone = AddProbe("gone");
+    Probe* off = AddProbe("off");
+    RunFor(1.0);
+    const double now = scene.GetTime().PreciseSeconds(), realNow = scene.GetTime().PreciseRealSeconds();
+    p->WaitSeconds(2.5f, [] {});
+    p->WaitRealSeconds(1.0f, [] {});
+    p->WaitFrame([] {});
+    p->WaitWhile([] { return true; }, [] {});
+    p->Invoke("Bump", 0.5f);
+    p->StopWait(p->WaitSeconds(3.0f, [] {}));
+    gone->WaitSeconds(1.0f, [] {});
+    scene.Destroy(gone->Owner());
+    off->WaitSeconds(1.0f, [] {});
+    off->Invoke("Bump", 1.0f);
+    off->Owner()->SetActive(false);
+
+    struct Row {
+        const Engine::Behaviour* owner;
+        Clock clock;
+        double due;
+        std::string method;
+    };
+    std::vector<Row> rows;
+    for (const auto& w : scene.PendingWaits())
+        rows.push_back({w.owner, w.clock, w.due, std::string(w.method)});
+    const std::vector<Row> expected = {
+        {p, Clock::Game, now + 2.5, ""}, {p, Clock::Real, realNow + 1.0, ""}, {p, Clock::Frame, 0, ""},
+        {p, Clock::Condition, 0, ""},    {p, Clock::Game, now + 0.5, "Bump"}, {off, Clock::Game, now + 1.0, "Bump"}};
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].owner, expected[i].owner);
+        EXPECT_EQ(rows[i].clock, expected[i].clock);
+        EXPECT_NEAR(rows[i].due, expected[i].due, 1e-6);
+        EXPECT_EQ(rows[i].method, expected[i].method);
+    }
+    Frames(1);
+    EXPECT_EQ(scene.PendingWaits().size(), 5u) << "the frame wait fired, and the gone and stopped ones were dropped";
+}
+
 } // namespace
 
 namespace {
