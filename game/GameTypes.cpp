@@ -29,7 +29,9 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/ContactEnemy.h"
 #include "game/world/Enemy.h"
+#include "game/world/EnemyDemon.h"
 
 namespace Korvel {
 
@@ -42,6 +44,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     Engine::RegisterTypes<Enemy>();
+    Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
     InstallGameRegistryScan();
 }
 
