@@ -30,8 +30,8 @@ def demon_face(d):
     brow = 0.34 - 0.22 * abs(x)  # the brows slant down towards the nose
     if 0.08 < abs(x) < 0.62 and brow - 0.07 < y < brow + 0.02:
         return rgb("240504")
-    if -0.5 < y < -0.28 and abs(x) < 0.42 - 0.6 * abs(y + 0.39):
-        if 0.1 < abs(x) < 0.2 and y > -0.36:
+    if -0.56 < y < -0.2 and abs(x) < 0.46 - 0.4 * abs(y + 0.38):
+        if 0.08 < abs(x) < 0.2 and y > -0.3:
             return rgb("f4eedc")
         return rgb("1a0303")
     return None
