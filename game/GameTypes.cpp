@@ -31,7 +31,9 @@
 #include "game/menus/TrailRewind.h"
 #include "game/world/Civil.h"
 #include "game/world/Coins.h"
+#include "game/world/ContactEnemy.h"
 #include "game/world/Enemy.h"
+#include "game/world/EnemyDemon.h"
 #include "game/world/Key.h"
 
 namespace Korvel {
@@ -46,6 +48,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     Engine::RegisterTypes<Enemy>();
     Engine::RegisterTypes<Coins, Key, Civil>();
+    Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
     InstallGameRegistryScan();
 }
 
