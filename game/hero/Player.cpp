@@ -144,8 +144,10 @@ void Player::InitCharacter() {
     Character* chosen = resourcesManager() ? resourcesManager()->GetCharacter() : nullptr;
     if (!chosen)
         return;
+    // Dressed where the hero stands: a skin left at the world origin would run apart from the hero's body on a
+    // course that starts the hero anywhere else.
     Engine::SceneObject* worn =
-        scene.Instantiate(*chosen->Owner(), nullptr, Engine::Vec3::Zero(), Engine::Quat::Identity());
+        scene.Instantiate(*chosen->Owner(), nullptr, Owner()->Position(), Engine::Quat::Identity());
     worn->SetParent(Owner(), true);
     character.Reset(worn->GetComponent<Character>());
 

@@ -302,7 +302,8 @@ void EnemyDemon::AnimationWin() {
     if (_inert)
         return;
     Player* hero = player();
-    if (hero) {
+    // Second at the line beats nobody: a hero that has already won keeps its victory.
+    if (hero && !hero->win) {
         hero->lose = true;
         hero->DemonWin();
     }

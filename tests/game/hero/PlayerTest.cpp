@@ -247,6 +247,16 @@ TEST_F(HeroRun, ASecondDressingReplacesTheSkinAtOnceAndTakesEverythingAfresh) {
         EXPECT_TRUE(c) << "no collider of the old skin is kept";
 }
 
+TEST_F(HeroRun, AHeroAwayFromTheOriginIsDressedWhereItStands) {
+    Player& hero = Hero();
+    hero.Owner()->SetPosition({2.5f, 0, 7});
+    hero.InitCharacter();
+    ASSERT_TRUE(hero.character);
+    const Engine::Vec3 skin = hero.character->Owner()->LocalPosition();
+    EXPECT_NEAR(skin.x, 0, 1e-5f);
+    EXPECT_NEAR(skin.z, 0, 1e-5f);
+}
+
 TEST_F(HeroRun, TheHeroThatLeavesTheGameIsNoLongerLaunched) {
     const Engine::Handle<Player> old(&Hero());
     Play();

@@ -386,12 +386,11 @@ TEST_F(DemonRace, TheDemonFirstBeatsTheHeroAtOnceAndLosesTheRunTwoSecondsLater) 
         Across("Finish", 1.5f, true);
         RunUntil([&] { return Demon().touchSomething; }, FramesIn(1.0));
         ASSERT_TRUE(Demon().touchSomething);
-        EXPECT_TRUE(Hero().lose);
+        EXPECT_EQ(Hero().lose, !heroWonFirst) << "a hero that won first keeps its victory";
         EXPECT_TRUE(Hero().touchSomething);
         EXPECT_FALSE(Hero().isPaused);
         Frames(FramesIn(0.5));
-        // Beaten either way: the hero's defeat plays over its victory too.
-        EXPECT_EQ(Hero().heroAnim->CurrentState(), "Fail");
+        EXPECT_EQ(Hero().heroAnim->CurrentState(), heroWonFirst ? "Victory" : "Fail");
         const int frames = RunUntil([&] { return TheGame().state() != Game::States::Playing; }, FramesIn(3.0));
         if (heroWonFirst) {
             EXPECT_EQ(TheGame().state(), Game::States::Playing) << "no Lose after the hero's win";
