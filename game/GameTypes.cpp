@@ -29,7 +29,12 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/ActivateFractureOnCollision.h"
+#include "game/world/Bullet.h"
+#include "game/world/Canon.h"
 #include "game/world/Enemy.h"
+#include "game/world/Explosion.h"
+#include "game/world/Fire.h"
 
 namespace Korvel {
 
@@ -42,6 +47,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
     Engine::RegisterTypes<Enemy>();
+    Engine::RegisterTypes<Canon, Bullet, ActivateFractureOnCollision, Explosion, Fire>();
     InstallGameRegistryScan();
 }
 
