@@ -89,9 +89,9 @@ RAGDOLL_MASS = 4.0
 # Settles the limbs once the body lands: with less, a limb lying against its limit keeps trembling there.
 RAGDOLL_ANGULAR_DRAG = 3.0
 
-# The RamboMode rifle's gun: a shot every third of a second, fast enough (30 units a second for the bullet's tenth
-# of a kilogram) to reach the obstacles ahead of the hero well before it does.
-RIFLE_GUN = {"bullet": "World/Bullet", "cadenceMaxShoot": 0.35, "powerShoot": 150}
+# The RamboMode rifle's gun: a shot every third of a second, fast enough (30 units a second for the bullet's 0.4 kg)
+# to reach the obstacles ahead of the hero well before it does.
+RIFLE_GUN = {"bullet": "World/Bullet", "cadenceMaxShoot": 0.35, "powerShoot": 600}
 # Just past the toy rifle's muzzle cap, on the barrel's axis: where its bullets appear.
 RIFLE_MUZZLE = [0.0, 0.06, 0.5]
 

@@ -33,7 +33,7 @@ public:
     Engine::PhysicsWorld& Physics() { return scene.System<Engine::PhysicsWorld>(); }
 
     /// A gun on the course whose muzzle is at `muzzle`, firing the shipped bullet.
-    Canon& Gun(Vec3 muzzle, float cadence = 1, float power = 150) {
+    Canon& Gun(Vec3 muzzle, float cadence = 1, float power = 600) {
         SceneObject* gun = scene.CreateObject("Gun", &Course());
         gun->SetPosition(muzzle - Vec3{0, 0, 0.5f});
         SceneObject* point = scene.CreateObject("Muzzle", gun);
@@ -134,7 +134,7 @@ TEST_P(GunHeadingTest, ABulletFliesOffAlongTheHeroHeadingWithTheFixedLiftThrough
     Hero().Owner()->SetRotation(Engine::Quat::Euler(0, GetParam(), 0));
     const Vec3 along = Hero().Owner()->Forward();
     // Behind the hero's chest: the shot passes right through the hero's body.
-    Canon& gun = Gun(Vec3{0, 1.2f, 0} - along * 1.5f, 0.1f, 150);
+    Canon& gun = Gun(Vec3{0, 1.2f, 0} - along * 1.5f, 0.1f);
     while (Bullets().empty())
         Frames(1);
     SceneObject& bullet = *Bullets()[0];
@@ -235,9 +235,10 @@ TEST_F(GunTest, AnObstacleThatHasABodyKeepsItAndIsThrownAsWell) {
         Frames(1);
     EXPECT_EQ(own->Drag(), 0);
     EXPECT_EQ(obstacle->GetComponents<Engine::RigidBody>().size(), 1u);
+    // Its own 1 kg, already knocked a little by the bullet's blow: 3000 N for one step along (5, 0, 8) from the hero.
+    const Vec3 hit = own->Velocity();
     StepOnce();
-    // Its own 1 kg: 3000 N for one step along (5, 0, 8) from the hero, whatever the bullet's own knock.
-    EXPECT_NEAR(own->Velocity().z, 60 * 8 / std::sqrt(89.0f), 3.0f);
+    EXPECT_NEAR(own->Velocity().z - hit.z, 60 * 8 / std::sqrt(89.0f), 2.0f);
 }
 
 TEST_F(GunTest, AGunWithoutMuzzleOrBulletTellsOnceWhichAndNeverFires) {
