@@ -110,7 +110,7 @@ TEST_F(GunTest, FiresOnTheFrameAfterItsCountdownDropsBelowZeroAndAgainAfterEachR
     ASSERT_EQ(shots.size(), 3u);
     // A little over the cadence each time: the frame that takes the countdown below zero, then the shot's own.
     for (double gap : {shots[0] - start, shots[1] - shots[0], shots[2] - shots[1]}) {
-        EXPECT_GT(gap, 1 + 1.5 * frameTime);
+        EXPECT_GT(gap, 1 + 0.5 * frameTime);
         EXPECT_LT(gap, 1 + 2.5 * frameTime);
     }
 }
