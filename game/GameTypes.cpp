@@ -29,11 +29,16 @@
 #include "game/menus/MenuSkins.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
+#include "game/world/ActivateFractureOnCollision.h"
+#include "game/world/Bullet.h"
+#include "game/world/Canon.h"
 #include "game/world/Civil.h"
 #include "game/world/Coins.h"
 #include "game/world/ContactEnemy.h"
 #include "game/world/Enemy.h"
 #include "game/world/EnemyDemon.h"
+#include "game/world/Explosion.h"
+#include "game/world/Fire.h"
 #include "game/world/Key.h"
 
 namespace Korvel {
@@ -49,6 +54,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Enemy>();
     Engine::RegisterTypes<Coins, Key, Civil>();
     Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
+    Engine::RegisterTypes<Canon, Bullet, ActivateFractureOnCollision, Explosion, Fire>();
     InstallGameRegistryScan();
 }
 

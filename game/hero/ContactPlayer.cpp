@@ -1,13 +1,10 @@
 #include "game/hero/ContactPlayer.h"
 
 #include "engine/anim/AnimationController.h"
-#include "engine/anim/ClipPlayer.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "framework/core/SoundManager.h"
 #include "framework/core/ZOManager.h"
@@ -17,6 +14,7 @@
 #include "game/hero/Cam.h"
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
+#include "game/hero/KnockAway.h"
 #include "game/hero/Player.h"
 
 namespace Korvel {
@@ -32,9 +30,6 @@ constexpr const char* TAG_OBSTACLE = "Obstacle";
 constexpr const char* TAG_WATER = "Water";
 constexpr const char* TAG_FINISH = "Finish";
 constexpr float SOUND_DELTA = 0.03f;
-constexpr float KNOCK_TORQUE = 1000.0f;
-constexpr float KNOCK_FORCE = 3000.0f;
-constexpr float KNOCK_RISE = 0.5f;
 
 } // namespace
 
@@ -125,26 +120,7 @@ void ContactPlayer::playerDie(const Engine::Collision* collision) {
 }
 
 void ContactPlayer::HitObjectInvincible(Engine::SceneObject& object) {
-    Engine::Vec3 d = (object.Position() - Owner()->Position()).Normalized();
-    d.y = KNOCK_RISE;
-    // The obstacle's clips would pose it again every frame and cancel the throw.
-    for (Engine::SceneObject* o = &object; o; o = o->Parent()) {
-        for (Engine::ClipPlayer* clip : o->GetComponents<Engine::ClipPlayer>())
-            clip->SetEnabled(false);
-        for (Engine::AnimationController* anim : o->GetComponents<Engine::AnimationController>())
-            anim->SetEnabled(false);
-    }
-    Engine::Collider* mine = Owner()->GetComponent<Engine::Collider>();
-    Engine::Collider* theirs = object.GetComponent<Engine::Collider>();
-    if (mine && theirs)
-        GetScene().System<Engine::PhysicsWorld>().IgnoreCollision(*mine, *theirs);
-    Engine::RigidBody* body = object.GetComponent<Engine::RigidBody>();
-    if (!body)
-        body = object.AddComponent<Engine::RigidBody>();
-    ShakeCamera();
-    body->SetDrag(0);
-    body->AddTorque({KNOCK_TORQUE, KNOCK_TORQUE, 0});
-    body->AddForce(d * KNOCK_FORCE);
+    KnockAway::Hit(object, *Owner());
 }
 
 void ContactPlayer::HitButProtected(const Engine::Collision* collision) {

@@ -89,6 +89,12 @@ RAGDOLL_MASS = 4.0
 # Settles the limbs once the body lands: with less, a limb lying against its limit keeps trembling there.
 RAGDOLL_ANGULAR_DRAG = 3.0
 
+# The RamboMode rifle's gun: a shot every third of a second, fast enough (30 units a second for the bullet's 0.4 kg)
+# to reach the obstacles ahead of the hero well before it does.
+RIFLE_GUN = {"bullet": "World/Bullet", "cadenceMaxShoot": 0.35, "powerShoot": 600}
+# Just past the toy rifle's muzzle cap, on the barrel's axis: where its bullets appear.
+RIFLE_MUZZLE = [0.0, 0.06, 0.5]
+
 # The neutral colours of the bonus props, shared by every skin; each skin adds its accent.
 PROP_COLOURS = {"PropLight": rgb("f2f2ee"), "PropDark": rgb("2b2e34"), "PropOrange": rgb("ff7a1a")}
 
@@ -251,8 +257,11 @@ def bone_objects(skin, resources):
         attach(leg(side)[2], mesh_object("Roller", resources["roller"], [m["accent"], m["light"], m["dark"]],
                                          id="prop:roller" + side, active=False))
     # Along the forearm, so that the barrel points ahead in the rifle pose (forearm raised 110 degrees).
-    attach(arm("Right")[2], mesh_object("Rifle", resources["rifle"], [m["dark"], m["accent"], m["orange"]],
-                                        id="prop:rifle", active=False, position=[0, -0.05, 0], rotation=[110, 0, 0]))
+    rifle = mesh_object("Rifle", resources["rifle"], [m["dark"], m["accent"], m["orange"]], id="prop:rifle",
+                        active=False, position=[0, -0.05, 0], rotation=[110, 0, 0])
+    rifle["components"].append({"type": "Canon", "fields": dict(RIFLE_GUN, pointFire={"ref": "prop:muzzle"})})
+    rifle["children"] = [{"name": "Muzzle", "id": "prop:muzzle", "position": RIFLE_MUZZLE}]
+    attach(arm("Right")[2], rifle)
     wing = mesh_object("Deltaplane", resources["glider"], [m["sail"], m["light"], m["dark"]], id="prop:deltaplane",
                        active=False)
     wing["children"] = [{"name": "GlideTrail", "active": False, "position": [0, -0.16, -0.31], "rotation": [90, 0, 0],

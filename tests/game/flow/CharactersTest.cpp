@@ -430,7 +430,7 @@ private:
         namespace fs = std::filesystem;
         const fs::path root = Root(), real = CONTENT;
         fs::remove_all(root);
-        for (const char* folder : {"Characters", "Sprites/Portraits", "Materials", "Hero"}) {
+        for (const char* folder : {"Characters", "Sprites/Portraits", "Materials", "Hero", "World"}) {
             fs::create_directories(root / folder);
             fs::copy(real / folder, root / folder, fs::copy_options::recursive);
         }
