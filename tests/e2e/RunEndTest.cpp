@@ -1,5 +1,6 @@
 #include "RunSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,83 @@ TEST(RunEnd, HoldingTheGaugeBeforeEachPartWinsTheFirstCourseTwoAndAHalfSecondsAf
     EXPECT_TRUE(HeroWaits(after).empty()) << after["waits"].dump();
     EXPECT_EQ(after["prefs"]["COINS1"]["value"], 0);
     EXPECT_EQ(after["prefs"]["LEVEL1"]["value"], 2);
+}
+
+// A course where the demon starts ahead of the hero on the next lane and nothing stands in its way: it takes the
+// finish first, the hero is beaten on the spot and the game turns to Lose two seconds later, the switch pending on
+// the demon meanwhile.
+TEST(RunEnd, ADemonThatReachesTheFinishFirstLosesTheRunTwoSecondsLater) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path content = dir.path / "content";
+    fs::copy(fs::path(HD_SOURCE_DIR) / "content/Resources", content, fs::copy_options::recursive);
+    E2E::WriteText((content / "Levels/DemonAhead.json").string(), R"({"object": {"name": "DemonAhead",
+        "components": [{"type": "Map"}],
+        "children": [
+          {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light"}]},
+          {"name": "Ground", "position": [0, -0.5, 40], "scale": [9, 1, 120], "components": [{"type": "BoxCollider"}]},
+          {"template": "Hero/Player", "name": "Player", "id": "player"},
+          {"name": "Rig", "position": [0.9, 4.6, -7.2],
+           "components": [{"type": "Cam", "fields": {"zoCamera": {"ref": "cam"}}},
+                          {"type": "FollowConstraint", "fields": {"target": {"ref": "player"}, "offset": [0.9, 4.6, -7.2]}}],
+           "children": [{"name": "Camera", "rotation": [20, 0, 0],
+                         "components": [{"type": "Camera", "id": "cam"}, {"type": "CameraShake"}]}]},
+          {"template": "World/Demon", "position": [1.8, 0, 8]},
+          {"name": "Finish", "tag": "Finish", "position": [0.9, 1.5, 30],
+           "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [8, 3, 1]}}]}
+        ]}})");
+    const fs::path mainScene = content / "Scenes/Main.json";
+    std::string text;
+    {
+        std::ifstream in(mainScene);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string courses = R"("maps3Upgrade": [)";
+    const size_t at = text.find(courses);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find(']', at) - at, courses + R"("Levels/DemonAhead")");
+    E2E::WriteText(mainScene.string(), text);
+
+    // Dumps every quarter second, to find the demon's win and look at either side of the switch it schedules.
+    Json steps = Json::array({Json{{"frame", 10}, {"tap", "Game/Canvas/MenuHome/bPlay"}}});
+    std::vector<double> times;
+    for (double t = 1; t <= 10; t += 0.25) {
+        times.push_back(t);
+        steps.push_back(Json{{"time", t}, {"dump", dir.File("at-" + std::to_string(times.size()) + ".json")}});
+    }
+    steps.push_back(Json{{"time", 10.5}, {"quit", true}});
+    E2E::WriteText(dir.File("run.json"), Json{{"steps", steps}}.dump());
+    const std::string hero = "Game/DemonAhead (Copy)/Player";
+    const auto run = RunHourglass({"--content", content.string(), "--data-dir", dir.File("data"), "--script",
+                                   dir.File("run.json"), "--watch", hero},
+                                  dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    double due = -1;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const Json dump = ReadJson(dir.File("at-" + std::to_string(i + 1) + ".json"));
+        for (const Json& w : dump["waits"])
+            if (w["type"] == "Korvel::EnemyDemon" && due < 0) {
+                due = w["due"].get<double>();
+                EXPECT_EQ(w["clock"], "game");
+                EXPECT_NEAR(due - times[i], 2.0, 0.26) << "scheduled two seconds after the demon's win";
+                EXPECT_EQ(dump["state"], "Playing");
+                const Json& fields = dump["objects"][hero]["components"];
+                bool beaten = false;
+                for (const Json& c : fields)
+                    if (c["type"] == "Korvel::Player")
+                        beaten = c["fields"]["lose"] == true;
+                EXPECT_TRUE(beaten) << "the hero is beaten at once";
+            }
+        if (due > 0 && times[i] < due - 0.01) {
+            EXPECT_EQ(dump["state"], "Playing") << times[i];
+        } else if (due > 0 && times[i] > due + 0.01) {
+            EXPECT_EQ(dump["state"], "Lose") << times[i];
+        }
+    }
+    ASSERT_GT(due, 0) << "the demon never scheduled its Lose";
+    EXPECT_FALSE(
+        ReadJson(dir.File("at-" + std::to_string(times.size()) + ".json"))["sound"]["channels"].contains("Win"));
 }
 
 } // namespace
