@@ -344,15 +344,38 @@ TEST_F(Contacts, PicturesOfACopySwappedIntoTheHeroPlace) {
         GTEST_SKIP() << error;
     Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
     renderer.SetContext(context.get());
+    // The plain test course dressed for the eye: a sun, a track under the file of copies, a red block to run into.
+    const Engine::Json dressing = Engine::Json::parse(R"({"objects": [
+      {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"intensity": 1}}]},
+      {"name": "Track", "position": [0, -0.5, 100], "scale": [6.4, 1, 400],
+       "components": [{"type": "MeshRenderer", "fields": {"materials": ["Materials/Course/Track"]}}]},
+      {"name": "Block", "position": [0, 0.7, 6.2], "scale": [1.8, 1.4, 1.0],
+       "components": [{"type": "MeshRenderer", "fields": {"materials": ["Materials/Course/Barrier"]}}]}
+    ]})");
+    ASSERT_TRUE(Engine::LoadSceneDocument(scene, dressing, "dressing", &resources, false, error)) << error;
+    Engine::Camera* camera = ZOBehaviour::CAM.Get()->zoCamera.Get();
+    ASSERT_TRUE(camera);
+    camera->Owner()->SetLocalRotation(Engine::Quat::Euler(20, 0, 0));
+    const auto follow = [&] {
+        Engine::SceneObject* rig = ZOBehaviour::CAM.Get()->Owner();
+        const Engine::Vec3 at = Hero().Owner()->Position();
+        rig->SetPosition({at.x, 4.6f, at.z - 7.2f});
+    };
     Hero().SetAllies();
     Play();
     Frames(FramesIn(1.0));
+    follow();
+    Frames(1);
     const std::string folder = dir;
     EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-0-before.png", error)) << error;
     ZoneOnHero("Obstacle");
     EXPECT_EQ(Hero().nbClone, 5);
+    follow();
+    Frames(1);
     EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-1-swapped.png", error)) << error;
     Frames(FramesIn(0.5));
+    follow();
+    Frames(1);
     EXPECT_TRUE(context->SaveScreenshot(folder + "/swap-2-fallen.png", error)) << error;
     renderer.SetContext(nullptr);
 }
