@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "game/hero/CameraShake.h"
 
 #include <algorithm>
 
@@ -19,6 +20,15 @@ void Cam::IncreaseEffectCam() {
 void Cam::DecreaseEffectCam() {
     _v = std::max(0.0f, _v - 3 * GetTime().DeltaTime());
     Apply();
+}
+
+void Cam::ShakeImpact() {
+    const Cam* rig = CAM.Get();
+    const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr;
+    if (!camera)
+        return;
+    if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
+        shake->shakeDuration = CameraShake::IMPACT;
 }
 
 void Cam::Apply() {

@@ -21,6 +21,8 @@ public:
     void DecreaseEffectCam();
     /// Strength of the time-stop view, 0..1.
     float Strength() const { return _v; }
+    /// The short shake of a blow (CameraShake::IMPACT seconds) on the registered rig's camera, when it has one.
+    static void ShakeImpact();
 
     static constexpr float FOV_NORMAL = 60.0f;
     static constexpr float FOV_STOPPED = 70.0f;

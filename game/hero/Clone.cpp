@@ -102,24 +102,15 @@ void Clone::OnCollisionBegin(const Engine::Collision& collision) {
     if (!hit || !hit->CompareTag(COPY_OBSTACLE) || !hero)
         return;
     const Engine::Vec3 d = (hero->Owner()->Position() - hit->Position()).Normalized();
-    ShakeCamera();
+    Cam::ShakeImpact();
     DoRagdoll(true, d);
 }
 
 void Clone::OnZoneEnter(Engine::Collider& other) {
     if (!other.Owner()->CompareTag(COPY_OBSTACLE))
         return;
-    ShakeCamera();
+    Cam::ShakeImpact();
     DoRagdoll(true, Engine::Vec3::Zero());
-}
-
-void Clone::ShakeCamera() const {
-    const Cam* rig = cam();
-    const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr;
-    if (!camera)
-        return;
-    if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
-        shake->shakeDuration = CameraShake::IMPACT;
 }
 
 } // namespace Korvel

@@ -34,8 +34,6 @@ protected:
     void OnZoneEnter(Engine::Collider& other) override;
 
 private:
-    void ShakeCamera() const;
-
     Engine::Handle<Engine::RigidBody> _rb;
     std::vector<Engine::Handle<Engine::Collider>> _ragdollCollider;
     Engine::Handle<Engine::Collider> _colClone;

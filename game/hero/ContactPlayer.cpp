@@ -135,7 +135,7 @@ void ContactPlayer::cloneDie(Engine::Vec3 distanceEject) {
         return;
     PlayDeathSound();
     const Engine::Vec3 d = distanceEject.Normalized();
-    ShakeCamera();
+    Cam::ShakeImpact();
     const int k = static_cast<int>(hero->clone.size()) - hero->nbClone;
     ENGINE_ASSERT(k >= 0 && k < static_cast<int>(hero->clone.size()), "no standing copy to sacrifice");
     if (k < 0 || k >= static_cast<int>(hero->clone.size()))
@@ -159,15 +159,6 @@ void ContactPlayer::PlaySound(const char* name) {
     Tessel::ZOManager* hub = zoManager();
     if (Tessel::SoundManager* sound = hub ? hub->soundManager() : nullptr)
         sound->PlayEffect(name, 1, "", SOUND_DELTA);
-}
-
-void ContactPlayer::ShakeCamera() const {
-    const Cam* rig = cam();
-    const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr;
-    if (!camera)
-        return;
-    if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
-        shake->shakeDuration = CameraShake::IMPACT;
 }
 
 } // namespace Korvel

@@ -32,7 +32,6 @@ private:
     void cloneDie(Engine::Vec3 distanceEject);
     void PlayDeathSound();
     void PlaySound(const char* name);
-    void ShakeCamera() const;
     void Finish(Engine::Collider& zone);
 
     int _life = 1;

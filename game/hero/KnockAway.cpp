@@ -30,10 +30,7 @@ void KnockAway::Hit(Engine::SceneObject& obstacle, Engine::SceneObject& hero) {
     Engine::RigidBody* body = obstacle.GetComponent<Engine::RigidBody>();
     if (!body)
         body = obstacle.AddComponent<Engine::RigidBody>();
-    const Cam* rig = ZOBehaviour::CAM.Get();
-    if (const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr)
-        if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
-            shake->shakeDuration = CameraShake::IMPACT;
+    Cam::ShakeImpact();
     body->SetDrag(0);
     body->AddTorque({TORQUE, TORQUE, 0});
     body->AddForce(d * FORCE);

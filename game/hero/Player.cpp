@@ -18,6 +18,7 @@
 #include "game/hero/CameraShake.h"
 #include "game/hero/Clone.h"
 #include "game/hero/Ragdoll.h"
+#include "game/hero/RunnerPace.h"
 #include "game/menus/MenuGame.h"
 
 #include <algorithm>
@@ -69,14 +70,8 @@ ENGINE_REGISTER(Player) {
 
 namespace {
 
-constexpr float THROTTLE_MIN = 0.1f;
-constexpr float THROTTLE_RATE = 3.0f; ///< throttle change per second: 1 to 0.1 and back in 0.3 s
-constexpr float CHARGE_SECONDS = 3.0f;
-constexpr float ROLLER_FACTOR = 1.5f;
 constexpr int CROWD = 6;
 constexpr int HERO_LAYER = 8;
-/// Body constraint mask of glider and swimming courses: height and every rotation frozen (4 + 16 + 32 + 64).
-constexpr int FLAT_CONSTRAINTS = 116;
 constexpr float HELMET_BURST_SECONDS = 3.0f;
 const char* const OWN_OBJECT = "Player";
 
@@ -168,7 +163,7 @@ void Player::InitCharacter() {
     if (deltaplane || swim) {
         SetActive(holder->psRun, false);
         if (Engine::RigidBody* body = rb.Get())
-            body->SetConstraints(FLAT_CONSTRAINTS);
+            body->SetConstraints(RunnerPace::FLAT_CONSTRAINTS);
     }
 }
 
@@ -285,7 +280,7 @@ void Player::OnEndOfFrame() {
     if (!isPaused) {
         if (rig)
             rig->DecreaseEffectCam();
-        _moveForward = std::min(SPEEDMAX, _moveForward + THROTTLE_RATE * dt);
+        RunnerPace::EaseThrottle(_moveForward, _a, false, SPEEDMAX, dt);
         if (playing && !win) {
             if (screen)
                 screen->AnimationHandle();
@@ -302,8 +297,7 @@ void Player::OnEndOfFrame() {
         }
         return;
     }
-    _a = 0;
-    _moveForward = std::max(THROTTLE_MIN, _moveForward - THROTTLE_RATE * dt);
+    RunnerPace::EaseThrottle(_moveForward, _a, true, SPEEDMAX, dt);
     if (rig)
         rig->IncreaseEffectCam();
     const float held = gauge ? gauge->Value() : slideValue;
@@ -328,27 +322,17 @@ void Player::OnPhysicsStep() {
             body->SetVelocity({0, deltaplane ? 0.0f : body->Velocity().y, 0});
         return;
     }
-    const float dt = GetTime().DeltaTime();
-    if (_isChargeAuto)
-        _a = std::min(1.0f, _a + dt / CHARGE_SECONDS);
-    Engine::Vec3 v = Owner()->Forward() * (_moveForward * _speed);
-    if (_isRoller)
-        v = v * ROLLER_FACTOR;
-    if (_isChargeAuto) {
-        v.x *= _acceleration;
-        v.z *= _acceleration;
-    }
-    float vertical = 0;
-    AnimationEventPlayer* holder = _animEventPlayer.Get();
-    if (deltaplane) {
-        if (holder)
-            SetActive(holder->psDeltaplane, !isPaused);
-    } else {
-        if (holder)
-            SetActive(holder->psRun, _a >= 0.5f || swim);
-        vertical = body->Velocity().y;
-    }
-    body->SetVelocity({v.x, vertical, v.z});
+    RunnerPace::Step step;
+    step.forward = Owner()->Forward();
+    step.speed = _speed;
+    step.moveForward = _moveForward;
+    step.acceleration = _acceleration;
+    step.roller = _isRoller;
+    step.chargeAuto = _isChargeAuto;
+    step.deltaplane = deltaplane;
+    step.swim = swim;
+    step.paused = isPaused;
+    RunnerPace::Drive(*body, step, _a, _animEventPlayer.Get(), GetTime().DeltaTime());
 }
 
 void Player::DoRagdoll(bool isRagdoll, Engine::Vec3 distance) {
@@ -374,25 +358,11 @@ void Player::RagdollInWater(bool inWater) {
     }
 }
 
-void Player::ShakeCamera() const {
-    const Cam* rig = cam();
-    const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr;
-    if (!camera)
-        return;
-    if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
-        shake->shakeDuration = CameraShake::IMPACT;
-}
-
 void Player::AnimationLose(const Engine::Collision* collision) {
     if (MenuGame* screen = Screen(game()))
         SetActive(screen->sliderTime.Get(), false);
-    ShakeCamera();
-    Engine::Vec3 push{2, 0, 0};
-    if (collision && collision->object) {
-        push = (Owner()->Position() - collision->object->Position()).Normalized();
-    } else if (Engine::RigidBody* body = rb.Get()) {
-        body->SetVelocity(Engine::Vec3::Zero());
-    }
+    Cam::ShakeImpact();
+    const Engine::Vec3 push = Ragdoll::FallPush(*Owner(), collision, rb.Get());
     isPaused = false;
     touchSomething = true;
     DoRagdoll(true, push);
@@ -455,7 +425,7 @@ void Player::AnimationGetHit(const Engine::Collision* collision) {
         body->AddForce(push);
     if (anim)
         anim->SetTrigger("hit");
-    ShakeCamera();
+    Cam::ShakeImpact();
 }
 
 } // namespace Korvel

@@ -110,7 +110,6 @@ private:
     void Launch(Game::States states);
     void MakeClones();
     void DoRagdoll(bool isRagdoll, Engine::Vec3 distance);
-    void ShakeCamera() const;
 
     Engine::Handle<AnimationEventPlayer> _animEventPlayer;
     Engine::Handle<Engine::SkinnedMeshRenderer> skin;

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 
 #include <string>
@@ -28,6 +29,15 @@ bool Ragdoll::SwitchBones(const std::vector<Engine::Handle<Engine::Collider>>& c
             bone->AddForce({distance.x * LIFT, LIFT, distance.z * LIFT});
     }
     return true;
+}
+
+Engine::Vec3 Ragdoll::FallPush(const Engine::SceneObject& self, const Engine::Collision* collision,
+                               Engine::RigidBody* body) {
+    if (collision && collision->object)
+        return (self.Position() - collision->object->Position()).Normalized();
+    if (body)
+        body->SetVelocity(Engine::Vec3::Zero());
+    return {2, 0, 0};
 }
 
 } // namespace Korvel

@@ -9,6 +9,8 @@
 namespace Engine {
 class Collider;
 class RigidBody;
+class SceneObject;
+struct Collision;
 } // namespace Engine
 
 namespace Korvel {
@@ -26,6 +28,10 @@ struct Ragdoll {
     static bool SwitchBones(const std::vector<Engine::Handle<Engine::Collider>>& colliders,
                             const std::function<bool(const Engine::Collider&)>& skip, Engine::RigidBody* own,
                             bool isRagdoll, Engine::Vec3 distance);
+    /// The direction a character falls in: away from what it ran into (`collision`), or (2, 0, 0) in a zone, where
+    /// it also stops dead (`body`'s velocity zeroed).
+    static Engine::Vec3 FallPush(const Engine::SceneObject& self, const Engine::Collision* collision,
+                                 Engine::RigidBody* body);
 };
 
 } // namespace Korvel

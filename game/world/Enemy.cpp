@@ -111,13 +111,7 @@ void Enemy::touchObstacle(const Engine::Collision* collision) {
             body->SetKinematic(false);
         }
     }
-    Engine::Vec3 push{2, 0, 0};
-    if (collision && collision->object) {
-        push = (Owner()->Position() - collision->object->Position()).Normalized();
-    } else if (Engine::RigidBody* body = _rb.Get()) {
-        body->SetVelocity(Engine::Vec3::Zero());
-    }
-    DoRagdoll(true, push);
+    DoRagdoll(true, Ragdoll::FallPush(*Owner(), collision, _rb.Get()));
 }
 
 void Enemy::OnCollisionBegin(const Engine::Collision& collision) {

@@ -19,8 +19,8 @@
 #include "game/hero/CameraShake.h"
 #include "game/hero/Player.h"
 #include "game/hero/Ragdoll.h"
+#include "game/hero/RunnerPace.h"
 
-#include <algorithm>
 #include <string>
 
 namespace Korvel {
@@ -47,12 +47,6 @@ ENGINE_REGISTER(EnemyDemon) {
 namespace {
 
 constexpr float BASE_SPEED = 5.0f;
-constexpr float THROTTLE_MIN = 0.1f;
-constexpr float THROTTLE_RATE = 3.0f; ///< throttle change per second, as the hero's
-constexpr float CHARGE_SECONDS = 3.0f;
-constexpr float ROLLER_FACTOR = 1.5f;
-/// Body constraint mask of glider and swimming courses: height and every rotation frozen (4 + 16 + 32 + 64).
-constexpr int FLAT_CONSTRAINTS = 116;
 constexpr float WATER_DRAG = 10.0f;
 
 void SetActive(Engine::SceneObject* object, bool active) {
@@ -160,7 +154,7 @@ void EnemyDemon::InitCharacter() {
         if (holder)
             SetActive(holder->psRun, false);
         if (Engine::RigidBody* body = rb.Get())
-            body->SetConstraints(FLAT_CONSTRAINTS);
+            body->SetConstraints(RunnerPace::FLAT_CONSTRAINTS);
     }
 }
 
@@ -197,13 +191,7 @@ void EnemyDemon::OnFrame() {
 void EnemyDemon::OnEndOfFrame() {
     if (_inert)
         return;
-    const float dt = GetTime().DeltaTime();
-    if (isPaused) {
-        _a = 0;
-        _moveForward = std::max(THROTTLE_MIN, _moveForward - THROTTLE_RATE * dt);
-    } else {
-        _moveForward = std::min(SPEEDMAX, _moveForward + THROTTLE_RATE * dt);
-    }
+    RunnerPace::EaseThrottle(_moveForward, _a, isPaused, SPEEDMAX, GetTime().DeltaTime());
 }
 
 void EnemyDemon::OnPhysicsStep() {
@@ -212,29 +200,17 @@ void EnemyDemon::OnPhysicsStep() {
     if (_inert || !body || !g || g->state() != Game::States::Playing || touchSomething)
         return;
     const Player* hero = player();
-    const bool roller = hero && hero->GetIsRoller();
-    const bool chargeAuto = hero && hero->GetIsChargeAuto();
-    const float dt = GetTime().DeltaTime();
-    if (chargeAuto)
-        _a = std::min(1.0f, _a + dt / CHARGE_SECONDS);
-    Engine::Vec3 v = Owner()->Forward() * (_moveForward * _speed);
-    if (roller)
-        v = v * ROLLER_FACTOR;
-    if (chargeAuto) {
-        v.x *= _acceleration;
-        v.z *= _acceleration;
-    }
-    float vertical = 0;
-    const AnimationEventPlayer* holder = _animEventPlayer.Get();
-    if (deltaplane) {
-        if (holder)
-            SetActive(holder->psDeltaplane, !isPaused);
-    } else {
-        if (holder)
-            SetActive(holder->psRun, _a >= 0.5f || swim);
-        vertical = body->Velocity().y;
-    }
-    body->SetVelocity({v.x, vertical, v.z});
+    RunnerPace::Step step;
+    step.forward = Owner()->Forward();
+    step.speed = _speed;
+    step.moveForward = _moveForward;
+    step.acceleration = _acceleration;
+    step.roller = hero && hero->GetIsRoller();
+    step.chargeAuto = hero && hero->GetIsChargeAuto();
+    step.deltaplane = deltaplane;
+    step.swim = swim;
+    step.paused = isPaused;
+    RunnerPace::Drive(*body, step, _a, _animEventPlayer.Get(), GetTime().DeltaTime());
 }
 
 void EnemyDemon::DoRagdoll(bool isRagdoll, Engine::Vec3 distance) {
@@ -274,25 +250,11 @@ void EnemyDemon::RagdollInWater(bool inWater) {
     }
 }
 
-void EnemyDemon::ShakeCamera() const {
-    const Cam* rig = cam();
-    const Engine::Camera* camera = rig ? rig->zoCamera.Get() : nullptr;
-    if (!camera)
-        return;
-    if (CameraShake* shake = camera->Owner()->GetComponent<CameraShake>())
-        shake->shakeDuration = CameraShake::IMPACT;
-}
-
 void EnemyDemon::AnimationLose(const Engine::Collision* collision) {
     if (_inert)
         return;
-    ShakeCamera();
-    Engine::Vec3 push{2, 0, 0};
-    if (collision && collision->object) {
-        push = (Owner()->Position() - collision->object->Position()).Normalized();
-    } else if (Engine::RigidBody* body = rb.Get()) {
-        body->SetVelocity(Engine::Vec3::Zero());
-    }
+    Cam::ShakeImpact();
+    const Engine::Vec3 push = Ragdoll::FallPush(*Owner(), collision, rb.Get());
     isPaused = false;
     touchSomething = true;
     DoRagdoll(true, push);

@@ -76,7 +76,6 @@ protected:
 private:
     /// Logs one error naming the broken piece and returns false when the hierarchy breaks the content's rules.
     bool CheckContent() const;
-    void ShakeCamera() const;
 
     Engine::Handle<Engine::Collider> _characterCollider;
     std::vector<Engine::Handle<Engine::Collider>> _ragdollCollider;
