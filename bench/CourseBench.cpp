@@ -14,8 +14,9 @@
 //
 // Then the same through the game's own code path: the heaviest course of the catalogue (by object count, so that it
 // follows the content), the hero with the six clones of the Crowd bonus, the demon and sword enemies added when the
-// course has none, time flowing; logic and physics per frame against the 16.67 ms budget, and the heap allocations
-// per frame of the run under way, which must be 0.
+// course has none, time flowing and no input; logic and physics per frame against the 16.67 ms budget, over all the
+// frames and over the quiet ones (the run under way with everyone standing), and the heap allocations per frame of
+// each, counted through replaced operators new and the physics library's allocator. Quiet frames must not allocate.
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
@@ -264,7 +265,7 @@ void CourseFrames(benchmark::State& state, int obstacles) {
     state.counters[name + " ms"] = Median(all);
     state.counters[name + " step ms"] = withStep - withoutStep;
     state.counters[name + " frames with step"] = static_cast<double>(stepped.size());
-    state.counters[name + " allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(all.size());
+    state.counters[name + " allocs"] = static_cast<double>(allocations);
     state.counters[name + " contacts"] = course.heroContacts ? course.heroContacts->count : 0;
     state.counters[name + " finished"] = course.finishCount ? course.finishCount->count : 0;
 }
@@ -353,10 +354,8 @@ struct GameRun {
             std::fprintf(stderr, "%s: no hero or no course instance\n", course.c_str());
             return;
         }
-        if (!getenv("NOALLY")) {
         AddRivals(*map, *hero);
         hero->SetAllies();
-        }
         game->SetState(Korvel::Game::States::Playing);
         ok = true;
     }
@@ -379,7 +378,9 @@ struct GameRun {
         }
         if (!root.GetComponentInChildren<Korvel::EnemyDemon>(true))
             if (auto demon = resources.Load<Engine::TemplateAsset>("World/Demon")) {
-                scene.Instantiate(*demon->Root(), &root, start + Engine::Vec3{1.8f, 0, 0}, Engine::Quat{});
+                // The demon knows its own object by the template's name, which a copy's name would not be.
+                scene.Instantiate(*demon->Root(), &root, start + Engine::Vec3{1.8f, 0, 0}, Engine::Quat{})
+                    ->SetName(demon->Root()->Name());
                 ++addedDemons;
             }
         if (!root.GetComponentInChildren<Korvel::Enemy>(true))
@@ -404,43 +405,60 @@ void GameFrames(benchmark::State& state) {
     }
     for (int i = 0; i < WARM_UP; ++i)
         run.scene.Frame(FRAME);
-    std::vector<double> frames;
-    frames.reserve(MEASURED);
-    long long allocations = 0;
-    int allocatingFrames = 0, runningFrames = 0;
     const Korvel::Player* hero = Korvel::ZOBehaviour::PLAYER.Get();
+    // Quiet: the run under way with everyone standing and the physics world as it was built. A fall turns bodies
+    // into ragdolls, whose colliders join the world and whose new contact pairs make the physics library build its
+    // collision algorithms on the fly.
+    Engine::SceneObject* course = run.scene.FindComponent<Korvel::Map>()->Owner();
+    std::vector<Engine::Handle<Korvel::EnemyDemon>> demons;
+    for (Korvel::EnemyDemon* d : course->GetComponentsInChildren<Korvel::EnemyDemon>())
+        demons.emplace_back(d);
+    std::vector<Engine::Handle<Korvel::Enemy>> enemies;
+    for (Korvel::Enemy* e : course->GetComponentsInChildren<Korvel::Enemy>())
+        enemies.emplace_back(e);
+    Engine::PhysicsWorld& world = run.scene.System<Engine::PhysicsWorld>();
+    const Engine::PhysicsWorld::Stats built = world.GetStats();
+    auto quiet = [&] {
+        const Engine::PhysicsWorld::Stats now = world.GetStats();
+        if (!hero || hero->touchSomething || hero->nbClone != CLONES || now.bodies != built.bodies ||
+            now.colliders != built.colliders)
+            return false;
+        for (const auto& d : demons)
+            if (d && d->touchSomething)
+                return false;
+        for (const auto& e : enemies)
+            if (e && !(e->col && e->col->Enabled()))
+                return false;
+        return true;
+    };
+    std::vector<double> all, quietFrames;
+    all.reserve(MEASURED);
+    quietFrames.reserve(MEASURED);
+    long long allocations = 0, quietAllocations = 0;
     for (auto _ : state) {
-        const bool running = hero && !hero->touchSomething;
+        const bool wasQuiet = quiet();
         const long long before = TestSupport::Allocations();
         const double start = Now();
         run.scene.Frame(FRAME);
         const double ms = (Now() - start) * 1e3;
         const long long made = TestSupport::Allocations() - before;
-        if (getenv("TRACE") && (made > 0 || runningFrames % 60 == 0))
-            std::fprintf(stderr, "DEBUG f %d z %.2f y %.2f allocs %lld clones %d touch %d\n", runningFrames,
-                         hero->Owner()->Position().z, hero->Owner()->Position().y, made, hero->nbClone,
-                         hero->touchSomething);
-        if (!running)
-            continue;
-        ++runningFrames;
-        frames.push_back(ms);
+        all.push_back(ms);
         allocations += made;
-        allocatingFrames += made > 0;
+        if (wasQuiet && quiet()) {
+            quietFrames.push_back(ms);
+            quietAllocations += made;
+        }
     }
     state.counters["game objects"] = run.courseObjects;
-    state.counters["game ms"] = Median(frames);
-    state.counters["game frames"] = runningFrames;
-    state.counters["game allocs/frame"] =
-        runningFrames ? static_cast<double>(allocations) / runningFrames : 0;
-    state.counters["game allocating frames"] = allocatingFrames;
-    state.counters["game clones"] = hero ? hero->nbClone : 0;
+    state.counters["game ms"] = Median(all);
+    state.counters["game max ms"] = *std::max_element(all.begin(), all.end());
+    state.counters["game allocs"] = static_cast<double>(allocations);
+    state.counters["game quiet ms"] = Median(quietFrames);
+    state.counters["game quiet frames"] = static_cast<double>(quietFrames.size());
+    state.counters["game quiet allocs"] = static_cast<double>(quietAllocations);
     state.counters["game demons"] = run.addedDemons;
     state.counters["game enemies"] = run.addedEnemies;
     std::printf("game course: %s (%d objects)\n", run.course.c_str(), run.courseObjects);
-    if (hero)
-        std::fprintf(stderr, "DEBUG hero z %.2f touch %d win %d lose %d state %d\n", hero->Owner()->Position().z,
-                     hero->touchSomething, hero->win, hero->lose,
-                     static_cast<int>(Korvel::ZOBehaviour::GAME->state()));
 }
 
 // ---- Peak resident memory, each scene in a process of its own ----
@@ -500,26 +518,26 @@ int main(int argc, char** argv) {
     auto c = reporter.counters;
     std::printf("\nOne frame of the fixed course (Scene::Frame, no renderer; %d frames after %d of warm-up):\n",
                 MEASURED, WARM_UP);
-    std::printf("  %-7s %10s %10s %10s %9s %9s %10s\n", "scene", "frame ms", "step ms", "allocs/fr", "contacts",
+    std::printf("  %-7s %10s %10s %10s %9s %9s %10s\n", "scene", "frame ms", "step ms", "allocs", "contacts",
                 "finished", "peak MiB");
     for (int i = 0; i < 4; ++i) {
         const std::string n = Label(scenes[i]);
         if (!c.count(n + " ms"))
             continue;
-        std::printf("  %-7s %10.4f %10.4f %10.2f %9.0f %9.0f %10.1f\n", n.c_str(), c[n + " ms"], c[n + " step ms"],
-                    c[n + " allocs/frame"], c[n + " contacts"], c[n + " finished"],
-                    static_cast<double>(peakKib[i]) / 1024);
+        std::printf("  %-7s %10.4f %10.4f %10.0f %9.0f %9.0f %10.1f\n", n.c_str(), c[n + " ms"], c[n + " step ms"],
+                    c[n + " allocs"], c[n + " contacts"], c[n + " finished"], static_cast<double>(peakKib[i]) / 1024);
     }
     std::printf("  (a process that builds nothing: %.1f MiB)\n", static_cast<double>(floorKib) / 1024);
     if (c.count("game ms")) {
-        std::printf("\nThe game's own frame on its heaviest course (%.0f objects), the hero with %.0f clones standing "
-                    "at the end, %.0f demon and %.0f enemies added:\n",
-                    c["game objects"], c["game clones"], c["game demons"], c["game enemies"]);
-        std::printf("  %.4f ms per frame over %.0f frames of the run under way, %.4f of the 16.67 ms budget; peak "
-                    "%.1f MiB\n",
-                    c["game ms"], c["game frames"], c["game ms"] / BUDGET_MS, static_cast<double>(gameKib) / 1024);
-        std::printf("  heap allocations per frame: %.2f (%.0f frames allocated)\n", c["game allocs/frame"],
-                    c["game allocating frames"]);
+        std::printf("\nThe game's own frame (logic and physics, no drawing) on its heaviest course (%.0f objects), the "
+                    "hero with six clones, %.0f demon and %.0f enemies added, time flowing:\n",
+                    c["game objects"], c["game demons"], c["game enemies"]);
+        std::printf("  all %d frames: median %.4f ms (%.4f of the 16.67 ms budget), slowest %.3f ms, %.0f heap "
+                    "allocations; peak %.1f MiB\n",
+                    MEASURED, c["game ms"], c["game ms"] / BUDGET_MS, c["game max ms"], c["game allocs"],
+                    static_cast<double>(gameKib) / 1024);
+        std::printf("  the %.0f quiet frames of the run (everyone standing): median %.4f ms, %.0f heap allocations\n",
+                    c["game quiet frames"], c["game quiet ms"], c["game quiet allocs"]);
     }
     benchmark::Shutdown();
     return 0;
