@@ -174,7 +174,7 @@ public:
             gauge->parts.emplace_back(player);
         }
 
-        Engine::SceneObject* hero = Runner("Hero", {0, 0.9f, 10}, RUNNER_LAYER);
+        hero = Runner("Hero", {0, 0.9f, 10}, RUNNER_LAYER);
         hero->GetComponent<RunnerDrive>()->speed = 5;
         heroContacts = hero->AddComponent<ContactCounter>();
         heroContacts->tag = OBSTACLE;
@@ -200,6 +200,7 @@ public:
     Engine::Scene scene;
     ContactCounter* heroContacts = nullptr;
     ContactCounter* finishCount = nullptr;
+    Engine::SceneObject* hero = nullptr;
 
 private:
     Engine::SceneObject* Runner(const std::string& name, Engine::Vec3 position, int layer) {
@@ -268,6 +269,7 @@ void CourseFrames(benchmark::State& state, int obstacles) {
     state.counters[name + " allocs"] = static_cast<double>(allocations);
     state.counters[name + " contacts"] = course.heroContacts ? course.heroContacts->count : 0;
     state.counters[name + " finished"] = course.finishCount ? course.finishCount->count : 0;
+    state.counters[name + " hero z"] = course.hero ? course.hero->Position().z : 0;
 }
 
 // ---- The game's own code path ----
@@ -518,14 +520,15 @@ int main(int argc, char** argv) {
     auto c = reporter.counters;
     std::printf("\nOne frame of the fixed course (Scene::Frame, no renderer; %d frames after %d of warm-up):\n",
                 MEASURED, WARM_UP);
-    std::printf("  %-7s %10s %10s %10s %9s %9s %10s\n", "scene", "frame ms", "step ms", "allocs", "contacts",
-                "finished", "peak MiB");
+    std::printf("  %-7s %10s %10s %10s %9s %9s %8s %10s\n", "scene", "frame ms", "step ms", "allocs", "contacts",
+                "finished", "hero z", "peak MiB");
     for (int i = 0; i < 4; ++i) {
         const std::string n = Label(scenes[i]);
         if (!c.count(n + " ms"))
             continue;
-        std::printf("  %-7s %10.4f %10.4f %10.0f %9.0f %9.0f %10.1f\n", n.c_str(), c[n + " ms"], c[n + " step ms"],
-                    c[n + " allocs"], c[n + " contacts"], c[n + " finished"], static_cast<double>(peakKib[i]) / 1024);
+        std::printf("  %-7s %10.4f %10.4f %10.0f %9.0f %9.0f %8.1f %10.1f\n", n.c_str(), c[n + " ms"],
+                    c[n + " step ms"], c[n + " allocs"], c[n + " contacts"], c[n + " finished"], c[n + " hero z"],
+                    static_cast<double>(peakKib[i]) / 1024);
     }
     std::printf("  (a process that builds nothing: %.1f MiB)\n", static_cast<double>(floorKib) / 1024);
     if (c.count("game ms")) {
