@@ -14,9 +14,10 @@
 //
 // Then the same through the game's own code path: the heaviest course of the catalogue (by object count, so that it
 // follows the content), the hero with the six clones of the Crowd bonus, the demon and sword enemies added when the
-// course has none, time flowing and no input; logic and physics per frame against the 16.67 ms budget, over all the
-// frames and over the quiet ones (the run under way with everyone standing), and the heap allocations per frame of
-// each, counted through replaced operators new and the physics library's allocator. Quiet frames must not allocate.
+// course has none, once with time flowing and no input and once with time held and the gauge dragged; logic and
+// physics per frame against the 16.67 ms budget, over all the frames and over the quiet ones (the run under way, no
+// fall for 3 s), and the heap allocations of each, counted through replaced operators new and the physics library's
+// allocator. Quiet frames should not allocate.
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
@@ -32,6 +33,7 @@
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/ui/Slider.h"
 #include "foundation/ZOBehaviour.h"
 #include "framework/core/BaseManager.h"
 #include "framework/core/ZOManager.h"
@@ -39,6 +41,7 @@
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/hero/Player.h"
+#include "game/menus/MenuGame.h"
 #include "game/world/Enemy.h"
 #include "game/world/EnemyDemon.h"
 #include "tests/support/AllocationCounter.h"
@@ -46,6 +49,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -396,7 +400,21 @@ struct GameRun {
     }
 };
 
-void GameFrames(benchmark::State& state) {
+// Held: the player holds time from the launch on and drags the gauge to and fro (0.3 to 0.5 every 20 frames), the hero
+// crawling and the course following the gauge, which keeps a run quiet for longer.
+void Hold(int frame) {
+    Korvel::Game* game = Korvel::ZOBehaviour::GAME.Get();
+    Korvel::MenuGame* screen = game ? game->menuGame.Get() : nullptr;
+    const Korvel::Player* hero = Korvel::ZOBehaviour::PLAYER.Get();
+    if (!screen || !hero)
+        return;
+    if (!hero->isPaused)
+        screen->HandlePress();
+    if (Engine::Slider* gauge = screen->Gauge.Get())
+        gauge->SetValue(0.3f + 0.2f * static_cast<float>(frame % 20) / 20);
+}
+
+void GameFrames(benchmark::State& state, bool held, const char* name) {
     Korvel::RegisterGameTypes();
     GameRun run;
     if (!run.ok) {
@@ -405,12 +423,11 @@ void GameFrames(benchmark::State& state) {
         }
         return;
     }
-    for (int i = 0; i < WARM_UP; ++i)
-        run.scene.Frame(FRAME);
+    // Quiet: the run under way, nobody having fallen in the last SETTLE frames. A fall turns bodies into ragdolls,
+    // whose colliders join the world and whose new contact pairs make the physics library build its collision
+    // algorithms on the fly until they come to rest.
+    constexpr int SETTLE = 180;
     const Korvel::Player* hero = Korvel::ZOBehaviour::PLAYER.Get();
-    // Quiet: the run under way with everyone standing and the physics world as it was built. A fall turns bodies
-    // into ragdolls, whose colliders join the world and whose new contact pairs make the physics library build its
-    // collision algorithms on the fly.
     Engine::SceneObject* course = run.scene.FindComponent<Korvel::Map>()->Owner();
     std::vector<Engine::Handle<Korvel::EnemyDemon>> demons;
     for (Korvel::EnemyDemon* d : course->GetComponentsInChildren<Korvel::EnemyDemon>())
@@ -418,21 +435,29 @@ void GameFrames(benchmark::State& state) {
     std::vector<Engine::Handle<Korvel::Enemy>> enemies;
     for (Korvel::Enemy* e : course->GetComponentsInChildren<Korvel::Enemy>())
         enemies.emplace_back(e);
-    Engine::PhysicsWorld& world = run.scene.System<Engine::PhysicsWorld>();
-    const Engine::PhysicsWorld::Stats built = world.GetStats();
-    auto quiet = [&] {
-        const Engine::PhysicsWorld::Stats now = world.GetStats();
-        if (!hero || hero->touchSomething || hero->nbClone != CLONES || now.bodies != built.bodies ||
-            now.colliders != built.colliders)
-            return false;
+    auto signature = [&] {
+        int fallen = 0;
         for (const auto& d : demons)
-            if (d && d->touchSomething)
-                return false;
+            fallen += !d || d->touchSomething;
         for (const auto& e : enemies)
-            if (e && !(e->col && e->col->Enabled()))
-                return false;
-        return true;
+            fallen += !(e && e->col && e->col->Enabled());
+        return std::array<int, 3>{hero ? hero->nbClone : -1, hero && hero->touchSomething, fallen};
     };
+    int frame = 0, lastChange = -SETTLE;
+    std::array<int, 3> last = signature();
+    auto step = [&] {
+        if (held)
+            Hold(frame);
+        ++frame;
+        run.scene.Frame(FRAME);
+        if (const std::array<int, 3> now = signature(); now != last) {
+            last = now;
+            lastChange = frame;
+        }
+    };
+    auto quiet = [&] { return hero && !hero->touchSomething && frame - lastChange >= SETTLE; };
+    for (int i = 0; i < WARM_UP; ++i)
+        step();
     std::vector<double> all, quietFrames;
     all.reserve(MEASURED);
     quietFrames.reserve(MEASURED);
@@ -441,25 +466,26 @@ void GameFrames(benchmark::State& state) {
         const bool wasQuiet = quiet();
         const long long before = TestSupport::Allocations();
         const double start = Now();
-        run.scene.Frame(FRAME);
+        step();
         const double ms = (Now() - start) * 1e3;
         const long long made = TestSupport::Allocations() - before;
         all.push_back(ms);
         allocations += made;
-        if (wasQuiet && quiet()) {
+        if (wasQuiet && lastChange != frame) {
             quietFrames.push_back(ms);
             quietAllocations += made;
         }
     }
+    const std::string n = name;
     state.counters["game objects"] = run.courseObjects;
-    state.counters["game ms"] = Median(all);
-    state.counters["game max ms"] = *std::max_element(all.begin(), all.end());
-    state.counters["game allocs"] = static_cast<double>(allocations);
-    state.counters["game quiet ms"] = Median(quietFrames);
-    state.counters["game quiet frames"] = static_cast<double>(quietFrames.size());
-    state.counters["game quiet allocs"] = static_cast<double>(quietAllocations);
     state.counters["game demons"] = run.addedDemons;
     state.counters["game enemies"] = run.addedEnemies;
+    state.counters[n + " ms"] = Median(all);
+    state.counters[n + " max ms"] = *std::max_element(all.begin(), all.end());
+    state.counters[n + " allocs"] = static_cast<double>(allocations);
+    state.counters[n + " quiet ms"] = Median(quietFrames);
+    state.counters[n + " quiet frames"] = static_cast<double>(quietFrames.size());
+    state.counters[n + " quiet allocs"] = static_cast<double>(quietAllocations);
     std::printf("game course: %s (%d objects)\n", run.course.c_str(), run.courseObjects);
 }
 
@@ -503,7 +529,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("CourseFrame/" + Label(n)).c_str(), CourseFrames, n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(MEASURED);
-    benchmark::RegisterBenchmark("CourseFrame/game", GameFrames)->Unit(benchmark::kMillisecond)->Iterations(MEASURED);
+    for (const bool held : {false, true})
+        benchmark::RegisterBenchmark(held ? "CourseFrame/game-held" : "CourseFrame/game", GameFrames, held,
+                                     held ? "held" : "game")
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(MEASURED);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -531,16 +561,22 @@ int main(int argc, char** argv) {
                     static_cast<double>(peakKib[i]) / 1024);
     }
     std::printf("  (a process that builds nothing: %.1f MiB)\n", static_cast<double>(floorKib) / 1024);
-    if (c.count("game ms")) {
+    if (c.count("game objects")) {
         std::printf("\nThe game's own frame (logic and physics, no drawing) on its heaviest course (%.0f objects), the "
-                    "hero with six clones, %.0f demon and %.0f enemies added, time flowing:\n",
-                    c["game objects"], c["game demons"], c["game enemies"]);
-        std::printf("  all %d frames: median %.4f ms (%.4f of the 16.67 ms budget), slowest %.3f ms, %.0f heap "
-                    "allocations; peak %.1f MiB\n",
-                    MEASURED, c["game ms"], c["game ms"] / BUDGET_MS, c["game max ms"], c["game allocs"],
-                    static_cast<double>(gameKib) / 1024);
-        std::printf("  the %.0f quiet frames of the run (everyone standing): median %.4f ms, %.0f heap allocations\n",
-                    c["game quiet frames"], c["game quiet ms"], c["game quiet allocs"]);
+                    "hero with six clones, %.0f demon and %.0f enemies added; peak %.1f MiB with time flowing:\n",
+                    c["game objects"], c["game demons"], c["game enemies"], static_cast<double>(gameKib) / 1024);
+        const std::pair<const char*, const char*> runs[] = {{"game", "time flowing"},
+                                                            {"held", "time held, gauge dragged"}};
+        for (const auto& [n, what] : runs) {
+            const std::string k = n;
+            if (!c.count(k + " ms"))
+                continue;
+            std::printf("  %-25s all %d frames: median %.4f ms (%.4f of the 16.67 ms budget), slowest %.3f ms, %.0f "
+                        "heap allocations\n",
+                        what, MEASURED, c[k + " ms"], c[k + " ms"] / BUDGET_MS, c[k + " max ms"], c[k + " allocs"]);
+            std::printf("  %-25s %.0f quiet frames (no fall in the last 3 s): median %.4f ms, %.0f heap allocations\n",
+                        "", c[k + " quiet frames"], c[k + " quiet ms"], c[k + " quiet allocs"]);
+        }
     }
     benchmark::Shutdown();
     return 0;
