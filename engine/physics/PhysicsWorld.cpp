@@ -12,6 +12,9 @@ namespace Engine {
 PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene) {
     CollisionFilter::InstallCompoundCallbacks();
     _impl = std::make_unique<BulletWorld>();
+    // The tracker's buffers come here in exchange for these, so both sides start with the same room.
+    _delivering.reserve(ContactTracker::EVENTS);
+    _deliveringPoints.reserve(ContactTracker::POINTS);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;

@@ -10,11 +10,28 @@
 
 namespace Engine {
 
+namespace {
+
+// The solver's scratch pools grow to the busiest step so far: without room to begin with, each new high of contacts
+// in a run (a runner meeting its first obstacle, a crowd landing) allocates mid-frame.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        constexpr int BODIES = 256, CONTACTS = 256;
+        m_tmpSolverBodyPool.reserve(BODIES);
+        m_tmpSolverContactConstraintPool.reserve(CONTACTS);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * CONTACTS);
+        m_orderTmpConstraintPool.reserve(CONTACTS);
+        m_orderFrictionConstraintPool.reserve(2 * CONTACTS);
+    }
+};
+
+} // namespace
+
 BulletWorld::BulletWorld()
     : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _dispatcher(std::make_unique<btCollisionDispatcher>(_configuration.get())),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
-      _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      _broadphase(std::make_unique<btDbvtBroadphase>()), _solver(std::make_unique<PresizedSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())),
       _gravity(PhysicsWorld::DEFAULT_GRAVITY) {

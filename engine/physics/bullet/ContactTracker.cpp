@@ -54,6 +54,13 @@ Vec3 ContactTracker::VelocityOf(const ColliderRecord& c) const {
     return {};
 }
 
+// Grown only when a run beats its busiest step so far, which would otherwise be the frame of the first contacts.
+ContactTracker::ContactTracker() : _slots(2 * PAIRS, -1) {
+    _pairs.reserve(PAIRS);
+    _events.reserve(EVENTS);
+    _points.reserve(POINTS);
+}
+
 void ContactTracker::Gather(btDispatcher& dispatcher, int64_t step) {
     ++_stamp;
     _step = step;

@@ -28,6 +28,10 @@ struct ContactEvent {
 /// sides are asleep are neither read nor ended, so a resting world costs one pass over the manifolds and pairs.
 class ContactTracker {
 public:
+    /// Room for a busy course's touching pairs and one step's messages from the start.
+    static constexpr size_t PAIRS = 128, EVENTS = 64, POINTS = 256;
+    ContactTracker();
+
     /// Reads the manifolds after step number `step`.
     void Gather(btDispatcher& dispatcher, int64_t step);
     /// Drops every pair of a collider that is leaving, without messages, and wakes what it touched.
