@@ -30,6 +30,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/bullet/BulletMemory.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/SceneRenderer.h"
@@ -47,7 +48,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BenchSummary.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -74,13 +74,6 @@ constexpr int ENEMIES = 10;
 constexpr int RUNNER_LAYER = 8; // the hero and its clones pass through one another
 constexpr const char* OBSTACLE = "Obstacle";
 constexpr const char* RUNNER = "Runner";
-
-void* BulletAllocate(size_t size) {
-    return TestSupport::CountedMalloc(size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
 
 /// Counts, from the engine's contact events, the solid contacts of its object with objects of one tag and the
 /// objects of that tag entering its zone.
@@ -156,6 +149,7 @@ public:
     explicit Course(int obstacles) {
         Engine::PhysicsWorld& world = scene.System<Engine::PhysicsWorld>();
         world.SetGravity({0, -9.81f, 0});
+        world.SetFriction(1);
         if (obstacles < 0)
             return;
         world.SetLayerCollision(RUNNER_LAYER, RUNNER_LAYER, false);
@@ -523,7 +517,8 @@ long PeakKib(int obstacles) {
 int main(int argc, char** argv) {
     using namespace CourseBench;
     Engine::RegisterTypes<ContactCounter, RunnerDrive, GaugeDrive>();
-    btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+    // The physics pool counts what it takes from the heap, which is what a frame must not do.
+    Engine::BulletMemory::SetUpstream(&TestSupport::CountedMalloc, &std::free);
     const int scenes[] = {-1, 10, 100, 1000};
     for (int n : scenes)
         benchmark::RegisterBenchmark(("CourseFrame/" + Label(n)).c_str(), CourseFrames, n)

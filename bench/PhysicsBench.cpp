@@ -11,6 +11,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/bullet/BulletMemory.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
@@ -27,13 +28,6 @@
 #include <vector>
 
 namespace {
-
-void* BulletAllocate(size_t size) {
-    return TestSupport::CountedMalloc(size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
 
 constexpr float STEP = Engine::Time::FIXED_STEP;
 constexpr int WARM_UP_STEPS = 200; // resting boxes fall asleep after 2 s
@@ -310,7 +304,8 @@ const int SIZES[] = {10, 100, 1000};
 } // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+    // The physics pool counts what it takes from the heap, which is what a frame must not do.
+    Engine::BulletMemory::SetUpstream(&TestSupport::CountedMalloc, &std::free);
     for (int boxes : SIZES)
         benchmark::RegisterBenchmark(("Course/" + std::to_string(boxes)).c_str(), &StepCourses)
             ->Arg(boxes)

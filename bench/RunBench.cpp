@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Services.h"
+#include "engine/physics/bullet/BulletMemory.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Slider.h"
@@ -25,7 +26,6 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BenchSummary.h"
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -40,13 +40,6 @@ namespace {
 constexpr int PARTS = 100;
 constexpr double FRAME = 1.0 / 60;
 constexpr double BUDGET_MS = 1000.0 / 60;
-
-void* BulletAllocate(size_t size) {
-    return TestSupport::CountedMalloc(size);
-}
-void BulletFree(void* p) {
-    std::free(p);
-}
 
 // The game's content with a bench course beside it.
 std::string Content() {
@@ -150,7 +143,8 @@ double Seconds() {
 // One pattern at a time: the shared registry of the game's behaviours holds one game per process.
 void RunFrames(benchmark::State& state, bool withCourse, Run::Pattern pattern, const char* name) {
     Korvel::RegisterGameTypes();
-    btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
+    // The physics pool counts what it takes from the heap, which is what a frame must not do.
+    Engine::BulletMemory::SetUpstream(&TestSupport::CountedMalloc, &std::free);
     Run run(withCourse);
     run.pattern = pattern;
     const float z0 = Korvel::ZOBehaviour::PLAYER ? Korvel::ZOBehaviour::PLAYER->Owner()->Position().z : 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/bullet/BulletMemory.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 namespace Engine {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _scene(scene) {
+    BulletMemory::Install();
     CollisionFilter::InstallCompoundCallbacks();
     _impl = std::make_unique<BulletWorld>();
     // The tracker's buffers come here in exchange for these, so both sides start with the same room.
@@ -24,6 +26,14 @@ Vec3 PhysicsWorld::Gravity() const {
 }
 void PhysicsWorld::SetGravity(Vec3 gravity) {
     _impl->SetGravity(gravity);
+}
+
+float PhysicsWorld::Friction() const {
+    return _impl->Friction();
+}
+
+void PhysicsWorld::SetFriction(float friction) {
+    _impl->SetFriction(friction);
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

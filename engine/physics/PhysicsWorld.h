@@ -53,6 +53,10 @@ public:
     /// World units per second², applied to every dynamic body that uses gravity; DEFAULT_GRAVITY to begin with.
     Vec3 Gravity() const;
     void SetGravity(Vec3 gravity);
+    /// Friction of every touching pair of solids (Coulomb coefficient, 0 or more); 0.6 to begin with. Applies at
+    /// once to everything in the world and to what joins it later.
+    float Friction() const;
+    void SetFriction(float friction);
 
     /// Switches collisions and zone reports between objects of layer `a` and layer `b` (0..31) on or off; all on
     /// to begin with. A layer out of range is logged and ignored. Takes effect at the next step.

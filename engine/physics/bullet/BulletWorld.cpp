@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
@@ -34,7 +35,7 @@ BulletWorld::BulletWorld()
       _broadphase(std::make_unique<btDbvtBroadphase>()), _solver(std::make_unique<PresizedSolver>()),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())),
-      _gravity(PhysicsWorld::DEFAULT_GRAVITY) {
+      _gravity(PhysicsWorld::DEFAULT_GRAVITY), _friction(std::sqrt(DEFAULT_FRICTION)) {
     _world->setGravity(ToBullet(_gravity));
     _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&_filter);
 }
@@ -99,7 +100,7 @@ void BulletWorld::AddBody(RigidBody& body) {
     r->id = _nextBodyId++;
     r->kinematic = body.IsKinematic();
     btRigidBody::btRigidBodyConstructionInfo info(body.Mass(), nullptr, &_emptyShape);
-    info.m_friction = FRICTION;
+    info.m_friction = _friction;
     r->rigid = std::make_unique<btRigidBody>(info);
     r->rigid->setUserIndex(static_cast<int>(ObjectKind::Body));
     r->rigid->setUserPointer(r.get());
@@ -174,6 +175,16 @@ void BulletWorld::SetGravity(Vec3 gravity) {
     for (auto& b : _bodies)
         if (b->component)
             ApplySettings(*b);
+}
+
+void BulletWorld::SetFriction(float pairFriction) {
+    _friction = std::sqrt(std::max(0.0f, pairFriction));
+    for (auto& b : _bodies)
+        if (b->rigid)
+            b->rigid->setFriction(_friction);
+    for (auto& c : _colliders)
+        if (c->object)
+            c->object->setFriction(_friction);
 }
 
 int BulletWorld::BodyCount() const {

@@ -20,8 +20,9 @@ class SceneObject;
 /// the contacts. Only the physics sources see it.
 class BulletWorld {
 public:
-    /// Friction coefficient of every collider; Bullet multiplies the two sides', so this gives 0.6 per pair.
-    static constexpr float FRICTION = 0.7745967f;
+    /// Friction of a touching pair to begin with. Bullet multiplies the two sides' coefficients, so each object
+    /// carries the square root.
+    static constexpr float DEFAULT_FRICTION = 0.6f;
 
     BulletWorld();
     ~BulletWorld();
@@ -56,6 +57,8 @@ public:
 
     Vec3 Gravity() const { return _gravity; }
     void SetGravity(Vec3 gravity);
+    float Friction() const { return _friction * _friction; }
+    void SetFriction(float pairFriction);
 
     /// One physics step of `seconds`: changes, transforms in, one Bullet step, transforms out, contacts.
     void Step(float seconds);
@@ -120,6 +123,7 @@ private:
     std::vector<BodyRecord*> _moved;              ///< bodies whose transforms the step changed
     std::vector<const SceneObject*> _bodyChanges; ///< objects whose body came or went; compared, never followed
     Vec3 _gravity;
+    float _friction; ///< each object's coefficient: the square root of a pair's
     uint32_t _nextColliderId = 1;
     uint32_t _nextBodyId = 1;
     bool _changed = false;

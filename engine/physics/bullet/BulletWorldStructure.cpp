@@ -194,7 +194,7 @@ void BulletWorld::Attach(ColliderRecord& c) {
         return;
     }
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
-    info.m_friction = FRICTION;
+    info.m_friction = _friction;
     auto solid = std::make_unique<btRigidBody>(info);
     solid->setCollisionFlags((solid->getCollisionFlags() & ~STATIC_OR_KINEMATIC) | KINEMATIC_FLAGS);
     solid->setUserIndex(static_cast<int>(ObjectKind::StaticSolid));

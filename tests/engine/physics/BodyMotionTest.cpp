@@ -169,3 +169,28 @@ TEST_F(Motion, KinematicBodiesTakeNoForces) {
 }
 
 } // namespace
+
+namespace {
+
+// A box slid along the ground comes to rest after v²/(2μg), μ the world's friction, also when the friction is
+// changed after the box and the ground are in the world.
+TEST_F(PhysicsFixture, ASlidingBoxStopsAfterTheDistanceItsFrictionGives) {
+    World().SetGravity(Engine::PhysicsWorld::DEFAULT_GRAVITY);
+    EXPECT_FLOAT_EQ(World().Friction(), 0.6f);
+    Ground();
+    SceneObject* box = Box("Slider", {0, 0.5f, 0}, Kind::Dynamic);
+    RigidBody* body = Body(box);
+    body->SetConstraints(RigidBody::FreezeRotation);
+    Steps(20);
+    for (const float mu : {1.0f, 0.5f}) {
+        SCOPED_TRACE(mu);
+        World().SetFriction(mu);
+        const float x0 = box->Position().x;
+        body->SetVelocity({3, 0, 0});
+        Steps(100);
+        EXPECT_NEAR(box->Position().x - x0, 9 / (2 * mu * 9.81f), 0.05f);
+        EXPECT_NEAR(body->Velocity().x, 0, 1e-3f);
+    }
+}
+
+} // namespace
