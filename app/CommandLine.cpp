@@ -67,6 +67,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--budget", o.budget, "Runs the validator may spend searching one course (default 1500)")
         ->check(CLI::PositiveNumber)
         ->needs(validate);
+    std::string shard;
+    cli.add_option("--shard", shard, "Validate only share K of N of those courses (every Nth from the Kth), as K/N")
+        ->needs(validate);
     cli.add_flag("--validate-worker", o.validateWorker)->group("")->needs(validate);
 
     try {
@@ -99,6 +102,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             return result;
         }
         o.screen = std::make_pair(w, h);
+    }
+    if (!shard.empty()) {
+        int k = 0, n = 0;
+        const auto slash = shard.find('/');
+        if (slash != std::string::npos) {
+            const char* end = shard.data() + shard.size();
+            const auto a = std::from_chars(shard.data(), shard.data() + slash, k);
+            const auto b = std::from_chars(shard.data() + slash + 1, end, n);
+            if (a.ptr != shard.data() + slash || a.ec != std::errc{} || b.ptr != end || b.ec != std::errc{})
+                k = n = 0;
+        }
+        if (n < 1 || k < 1 || k > n) {
+            result.exit = true;
+            result.exitCode = 2;
+            result.output = "hourglass: --shard expects K/N with 1 <= K <= N, such as 2/4, not '" + shard + "'\n";
+            return result;
+        }
+        o.shard = std::make_pair(k, n);
     }
     if (o.version) {
         result.exit = true;

@@ -32,8 +32,9 @@ struct Options {
     std::string levels;          ///< courses to validate, such as "1-3" or "2,5"; empty for every course
     std::optional<int> jobs;     ///< processes validating courses side by side
     std::string outDir = "out/validate";
-    int budget = 1500;           ///< runs the search may spend on one course
-    bool validateWorker = false; ///< a validator's worker: the per-course reports only, no table
+    int budget = 1500;                        ///< runs the search may spend on one course
+    std::optional<std::pair<int, int>> shard; ///< validate only share K of N of the courses chosen (K from 1)
+    bool validateWorker = false;              ///< a validator's worker: the per-course reports only, no table
 };
 
 /// Outcome of parsing: either options to run with, or an exit code and the text to print.

@@ -580,6 +580,17 @@ int ValidateLevels(const Options& o) {
         std::fprintf(stderr, "hourglass: %s\n", error.c_str());
         return 2;
     }
+    if (o.shard) {
+        std::vector<int> share;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (static_cast<int>(i % static_cast<size_t>(o.shard->second)) == o.shard->first - 1)
+                share.push_back(levels[i]);
+        levels = std::move(share);
+        if (levels.empty()) {
+            std::printf("No course in share %d/%d.\n", o.shard->first, o.shard->second);
+            return 0;
+        }
+    }
     const fs::path outDir(o.outDir);
     std::error_code ec;
     fs::create_directories(outDir, ec);
