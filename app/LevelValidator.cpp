@@ -436,7 +436,7 @@ Engine::Json ValidateCourse(const Options& o, int level, const std::string& name
             report["pressWindows"] = windows;
             report["window"] = found->empty() ? 0.0 : narrowest;
             report["windowTogether"] = found->empty() ? 0.0 : WindowOf(course, *found, all);
-            report["seconds"] = static_cast<double>(win.endFrame) / FPS;
+            report["finishFrame"] = win.endFrame;
         } else {
             report["error"] = "no winning schedule within " + std::to_string(o.budget) + " runs";
         }
