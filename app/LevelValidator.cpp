@@ -41,15 +41,17 @@ namespace fs = std::filesystem;
 constexpr const char* COURSE_LIST_SCENE = "Scenes/Main.json";
 constexpr const char* PLAY_BUTTON = "Game/Canvas/MenuHome/bPlay";
 constexpr double FPS = 60.0;
-constexpr long long PLAY_FRAME = 10;   ///< the Play button's tap, as a player's first touch
-constexpr int DRAG_FRAMES = 12;        ///< a drag of the gauge lasts a fifth of a second
-constexpr int HOLD_FRAMES = 21;        ///< frames from a press to its release
-constexpr int GAP_FRAMES = 6;          ///< the least time between a release and the next press
-constexpr long long MAX_FRAMES = 5400; ///< 90 s: a hero alive by then is stuck, and the run counts as lost
-constexpr long long WIN_TAIL = 180;    ///< frames a script runs on past the hero's finish: the Win comes 2.5 s later
-constexpr float PASS_DISTANCE = 2.0f;  ///< a schedule gets past a death when the hero runs this much further
-constexpr int WINDOW_STEP = 3;         ///< frames a press moves per step of the window's measure
-constexpr int WINDOW_STEPS = 20;       ///< at most 1 s either way
+constexpr long long PLAY_FRAME = 10;    ///< the Play button's tap, as a player's first touch
+constexpr int DRAG_FRAMES = 12;         ///< a drag of the gauge lasts a fifth of a second
+constexpr int HOLD_FRAMES = 21;         ///< frames from a press to its release
+constexpr int GAP_FRAMES = 6;           ///< the least time between a release and the next press
+constexpr long long MAX_FRAMES = 5400;  ///< 90 s: a hero alive by then is stuck, and the run counts as lost
+constexpr long long WIN_TAIL = 180;     ///< frames a script runs on past the hero's finish: the Win comes 2.5 s later
+constexpr long long STUCK_FRAMES = 180; ///< 3 s of flowing time without STUCK_DISTANCE of ground
+constexpr float STUCK_DISTANCE = 0.5f;
+constexpr float PASS_DISTANCE = 2.0f; ///< a schedule gets past a death when the hero runs this much further
+constexpr int WINDOW_STEP = 3;        ///< frames a press moves per step of the window's measure
+constexpr int WINDOW_STEPS = 20;      ///< at most 1 s either way
 constexpr size_t MAX_PRESSES = 40;
 constexpr size_t QUEUE_LIMIT = 6; ///< alternatives kept at each press for backtracking
 
@@ -81,6 +83,7 @@ struct Outcome {
     bool failed = false; ///< the run itself did not go (content, script)
     bool won = false;
     bool lost = false;
+    bool stuck = false;       ///< the hero stopped getting anywhere without falling
     long long endFrame = 0;   ///< the frame at which the hero won or fell, or the last frame
     long long playFrame = 0;  ///< the first frame in Playing
     float progress = 0;       ///< ground the hero covered, units
@@ -170,6 +173,8 @@ Outcome Run(Course& course, const Script* script, const std::string& scriptFile 
     Outcome out;
     Engine::Vec3 last;
     bool moving = false;
+    float stillFrom = 0;
+    long long stillSince = 0;
     RunHooks hooks;
     hooks.script = script;
     hooks.quiet = true;
@@ -183,8 +188,10 @@ Outcome Run(Course& course, const Script* script, const std::string& scriptFile 
             out.lost = game && game->state() == Game::States::Lose;
             return out.won || out.lost;
         }
-        if (!out.playFrame)
+        if (!out.playFrame) {
             out.playFrame = frame;
+            stillSince = frame;
+        }
         if (!course.line.known)
             MeasureGauge(course, host);
         const MenuGame* screen = game->menuGame.Get();
@@ -198,8 +205,18 @@ Outcome Run(Course& course, const Script* script, const std::string& scriptFile 
             out.progress += std::hypot(at.x - last.x, at.z - last.z);
         last = at;
         moving = true;
+        if (out.progress > stillFrom + STUCK_DISTANCE || hero->isPaused) {
+            stillFrom = out.progress;
+            stillSince = frame;
+        }
         out.won = hero->win;
         out.lost = hero->lose;
+        // A hero held up by something that does not fell it is as good as fallen where it stopped.
+        if (!out.won && !out.lost && frame - stillSince > STUCK_FRAMES) {
+            out.stuck = true;
+            out.endFrame = stillSince;
+            return true;
+        }
         return out.won || out.lost;
     };
     // The runs' logs would bury the table: only their failures are told.
