@@ -363,6 +363,15 @@ std::optional<std::vector<Press>> Search(Course& course, const Outcome& root, in
     return std::nullopt;
 }
 
+/// Lands each press after the first where the gauge has flowed to since the release before it, so that a press
+/// moved or dragged elsewhere leaves the next one starting from the gauge's real place.
+void Reflow(std::vector<Press>& presses) {
+    for (size_t i = 1; i < presses.size(); ++i) {
+        const double flowed = static_cast<double>(presses[i].frame - presses[i - 1].Release()) / FPS;
+        presses[i].from = std::min(1.0f, presses[i - 1].to + static_cast<float>(flowed) / MenuGame::GAUGE_SECONDS);
+    }
+}
+
 /// The schedule with the presses in `moved` shifted by `frames`, or nothing when they would overlap or come
 /// before the run starts.
 std::optional<std::vector<Press>> Shifted(const std::vector<Press>& presses, const std::vector<size_t>& moved,
@@ -372,6 +381,7 @@ std::optional<std::vector<Press>> Shifted(const std::vector<Press>& presses, con
         out[i].frame += frames;
         out[i].from = std::clamp(out[i].from + static_cast<float>(frames / FPS) / MenuGame::GAUGE_SECONDS, 0.0f, 1.0f);
     }
+    Reflow(out);
     long long earliest = PLAY_FRAME + GAP_FRAMES;
     for (const Press& p : out) {
         if (p.frame < earliest)
