@@ -112,6 +112,13 @@ TEST(ValidateLevels, ACourseWonWithoutInputFailsTheRun) {
     EXPECT_EQ(report["ok"], false);
     EXPECT_EQ(report["courses"][0]["won"], true);
     EXPECT_EQ(report["courses"][1]["noInput"], "wins");
+
+    // Its script is a bare tap on Play: the win it replays to can only come from --level choosing the open lane.
+    const auto replay = RunHourglass({"--content", content, "--data-dir", dir.File("data"), "--level", "2", "--script",
+                                      dir.File("out/Level2.json"), "--dump", dir.File("end.json")},
+                                     dir);
+    ASSERT_EQ(replay.exitCode, 0) << replay.output;
+    EXPECT_EQ(ReadJson(dir.File("end.json"))["state"], "Win");
 }
 
 TEST(ValidateLevels, RejectsCoursesOutsideTheList) {
