@@ -41,8 +41,10 @@ namespace fs = std::filesystem;
 constexpr const char* COURSE_LIST_SCENE = "Scenes/Main.json";
 constexpr const char* PLAY_BUTTON = "Game/Canvas/MenuHome/bPlay";
 constexpr double FPS = 60.0;
-constexpr long long PLAY_FRAME = 10;    ///< the Play button's tap, as a player's first touch
-constexpr int DRAG_FRAMES = 12;         ///< a drag of the gauge lasts a fifth of a second
+constexpr long long PLAY_FRAME = 10; ///< the Play button's tap, as a player's first touch
+constexpr int DRAG_FRAMES = 12;      ///< a drag of the gauge lasts a fifth of a second
+/// Where a press on the screen lands: the middle, clear of the gauge and the buttons.
+constexpr Engine::Vec2 SCREEN_PRESS{0.5f, 0.5f};
 constexpr int HOLD_FRAMES = 21;         ///< frames from a press to its release
 constexpr int GAP_FRAMES = 6;           ///< the least time between a release and the next press
 constexpr long long MAX_FRAMES = 5400;  ///< 90 s: a hero alive by then is stuck, and the run counts as lost
@@ -70,12 +72,14 @@ struct GaugeLine {
     }
 };
 
-/// One hold of time: a press on the gauge where its value is `from`, a drag to `to`, and the release.
+/// One hold of time: a press on the gauge where its value is `from`, a drag to `to`, and the release; or a press
+/// on the screen held as long.
 struct Press {
     long long frame = 0;
     float from = 0;
     float to = 0;
     int hold = HOLD_FRAMES;
+    bool screen = false; ///< a press on the screen away from the gauge: time stops, the gauge stays (`to` is `from`)
     long long Release() const { return frame + hold; }
 };
 
@@ -103,16 +107,22 @@ struct Course {
 
 Script BuildScript(const std::vector<Press>& presses, const GaugeLine& line, std::optional<long long> quitFrame) {
     Script script;
-    const auto add = [&](long long frame, ScriptStep::Action action, float x = 0, const std::string& target = {}) {
+    const auto add = [&](long long frame, ScriptStep::Action action, float x = 0, const std::string& target = {},
+                         std::optional<float> y = std::nullopt) {
         ScriptStep step;
         step.frame = frame;
         step.action = action;
-        step.point = {x, line.y};
+        step.point = {x, y.value_or(line.y)};
         step.target = target;
         script.steps.push_back(std::move(step));
     };
     add(PLAY_FRAME, ScriptStep::Action::Tap, 0, PLAY_BUTTON);
     for (const Press& p : presses) {
+        if (p.screen) {
+            add(p.frame, ScriptStep::Action::PointerDown, SCREEN_PRESS.x, {}, SCREEN_PRESS.y);
+            add(p.Release(), ScriptStep::Action::PointerUp, SCREEN_PRESS.x, {}, SCREEN_PRESS.y);
+            continue;
+        }
         add(p.frame, ScriptStep::Action::PointerDown, line.XFor(p.from));
         for (int k = 1; k <= DRAG_FRAMES && k < p.hold; ++k)
             add(p.frame + k, ScriptStep::Action::Drag,
@@ -265,11 +275,15 @@ void Expand(Course& course, Node& node, int budget) {
     const long long death = node.out.endFrame;
     const long long earliest =
         (node.presses.empty() ? std::max(node.out.playFrame, PLAY_FRAME) : node.presses.back().Release()) + GAP_FRAMES;
+    // Drags over a coarse grid of values, then a fine one, then holds on the screen that leave the gauge where
+    // it is and let the hero crawl past a part stopped where it is.
     struct Pass {
         std::vector<double> leads;
-        float step;
+        float step;                   ///< of the gauge values tried; none for screen holds
+        std::vector<int> screenHolds; ///< frames
     };
-    const Pass passes[] = {{{0.5, 1.0}, 0.1f}, {{0.3, 0.75, 1.5}, 0.025f}};
+    const Pass passes[] = {
+        {{0.5, 1.0}, 0.1f, {}}, {{0.3, 0.75, 1.5}, 0.025f, {}}, {{0.2, 0.5, 1.0}, 0.0f, {45, 90, 180}}};
     for (const Pass& pass : passes) {
         std::vector<std::vector<Tried>> rows;
         std::vector<long long> frames;
@@ -281,10 +295,13 @@ void Expand(Course& course, Node& node, int budget) {
             std::vector<Tried>& row = rows.emplace_back();
             const size_t at = static_cast<size_t>(frame - 1);
             const float from = at < node.out.gauge.size() ? node.out.gauge[at] : 0.0f;
-            const int count = static_cast<int>(std::lround(1.0f / pass.step));
-            for (int k = 0; k <= count && course.runs < budget; ++k) {
+            const int count = pass.step > 0 ? static_cast<int>(std::lround(1.0f / pass.step)) + 1
+                                            : static_cast<int>(pass.screenHolds.size());
+            for (int k = 0; k < count && course.runs < budget; ++k) {
                 Tried t;
-                t.press = {frame, from, std::min(1.0f, static_cast<float>(k) * pass.step), HOLD_FRAMES};
+                t.press = pass.step > 0 ? Press{frame, from, std::min(1.0f, static_cast<float>(k) * pass.step),
+                                                HOLD_FRAMES, false}
+                                        : Press{frame, from, from, pass.screenHolds[static_cast<size_t>(k)], true};
                 std::vector<Press> presses = node.presses;
                 presses.push_back(t.press);
                 t.out = Run(course, presses);
@@ -325,7 +342,8 @@ void Expand(Course& course, Node& node, int budget) {
                 break;
             const bool near = std::any_of(node.next.begin(), node.next.end(), [&](const Node& n) {
                 const Press& p = n.presses.back();
-                return p.frame == r.tried->press.frame && std::abs(p.to - r.tried->press.to) < 0.15f;
+                return p.frame == r.tried->press.frame && p.hold == r.tried->press.hold &&
+                       std::abs(p.to - r.tried->press.to) < 0.15f;
             });
             if (near && !r.tried->out.won)
                 continue;
@@ -369,6 +387,8 @@ void Reflow(std::vector<Press>& presses) {
     for (size_t i = 1; i < presses.size(); ++i) {
         const double flowed = static_cast<double>(presses[i].frame - presses[i - 1].Release()) / FPS;
         presses[i].from = std::min(1.0f, presses[i - 1].to + static_cast<float>(flowed) / MenuGame::GAUGE_SECONDS);
+        if (presses[i].screen)
+            presses[i].to = presses[i].from;
     }
 }
 
@@ -380,6 +400,8 @@ std::optional<std::vector<Press>> Shifted(const std::vector<Press>& presses, con
     for (size_t i : moved) {
         out[i].frame += frames;
         out[i].from = std::clamp(out[i].from + static_cast<float>(frames / FPS) / MenuGame::GAUGE_SECONDS, 0.0f, 1.0f);
+        if (out[i].screen)
+            out[i].to = out[i].from;
     }
     Reflow(out);
     long long earliest = PLAY_FRAME + GAP_FRAMES;
