@@ -60,11 +60,11 @@ uint32_t& Tag(void* raw) {
     return *static_cast<uint32_t*>(raw);
 }
 
-void* AllocateShim(size_t size) {
+[[maybe_unused]] void* AllocateShim(size_t size) {
     return BulletMemory::Allocate(size);
 }
 
-void FreeShim(void* block) {
+[[maybe_unused]] void FreeShim(void* block) {
     BulletMemory::Free(block);
 }
 
