@@ -9,7 +9,7 @@ from .scene import box, clip_player, lerp, obj, openness, r, sample_clip, smooth
 
 LANE = 3.2  # half the track's width
 HERO_TOP = 1.9  # the hero's height with a margin
-DEMON_LANE = 2.3  # the demon's lane, to the right of the hero's
+DEMON_LANE = 2.0  # the demon's lane, to the right of the hero's
 
 
 class Piece:

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 using namespace Korvel;
 using Engine::SceneObject;
@@ -72,10 +73,6 @@ TEST(CourseList, TheMainSceneShipsFifteenCoursesInOrderEachWithItsSolution) {
         EXPECT_EQ(courses[i], "Levels/Level" + std::to_string(i + 1));
         EXPECT_TRUE(CourseHolds().contains("Level" + std::to_string(i + 1))) << courses[i];
     }
-    std::ifstream in(std::string(HD_TEST_DATA) + "/Main.json");
-    const std::string testScene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(testScene.find("\"Levels/Level" + std::to_string(courses.size()) + "\""), std::string::npos)
-        << "the plays below reach every course through the test scene's list";
 }
 
 TEST_P(Courses, HaveOneHeroARigThatFollowsItAndAFinishAhead) {
@@ -216,8 +213,21 @@ public:
     std::vector<std::string> Run(const std::vector<Hold>& holds, float& seconds) {
         prefs.SetInt("LEVEL1", GetParam().level);
         std::string error;
-        EXPECT_TRUE(Engine::LoadSceneFile(scene, std::string(HD_TEST_DATA) + "/Main.json", &resources, false, error))
-            << error;
+        // The test scene with the shipped list of courses, so that the stored level picks the course to play.
+        std::ifstream in(std::string(HD_TEST_DATA) + "/Main.json");
+        Engine::Json doc = Engine::Json::parse(in);
+        const std::function<void(Engine::Json&)> list = [&](Engine::Json& object) {
+            if (object.contains("components"))
+                for (Engine::Json& c : object["components"])
+                    if (c["type"] == "ResourcesManager")
+                        c["fields"]["maps3Upgrade"] = ShippedCourses();
+            if (object.contains("children"))
+                for (Engine::Json& child : object["children"])
+                    list(child);
+        };
+        for (Engine::Json& object : doc["objects"])
+            list(object);
+        EXPECT_TRUE(Engine::LoadSceneDocument(scene, doc, "Main.json", &resources, false, error)) << error;
         MenuGame* screen = scene.Find("Game/Canvas/MenuGame")->GetComponent<MenuGame>();
         screen->Gauge.Reset(scene.CreateObject("Gauge", screen->Owner())->AddComponent<Engine::Slider>());
         Frames(1);
