@@ -7,7 +7,7 @@ from .themes import MATERIALS, THEMES
 
 SPEED = 4.88  # the hero's running speed on a flowing gauge, world units per second, as measured
 REACH = 0.6  # how far before a piece's centre the hero touches it
-HOLD_BEFORE = 2.6  # where the intended solution holds the time control, units before each piece
+HOLD_BEFORE = 3.4  # where the intended solution holds the time control, units before each piece
 GAUGE_SECONDS = 14.0
 FINISH = 64.0
 SHARED = "Materials/Course/"
@@ -95,8 +95,9 @@ def check(desc, ctx, built):
         drag = p.drag
         if not 0 <= drag <= GAUGE_SECONDS:
             raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], spec["name"], drag))
-        for k in range(11):
-            t = drag + 0.25 + 0.05 * k
+        # From the release the hero takes about half a second to reach the piece and as long again to be past it.
+        for k in range(13):
+            t = drag + 0.35 + 0.05 * k
             if p.blocked(t):
                 raise CourseError("%s: %s stands in the way at %.2f s after a drag to %.2f s"
                                   % (desc["name"], spec["name"], t, drag))

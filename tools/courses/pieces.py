@@ -182,27 +182,32 @@ def pendulum(spec, ctx):
 
 
 def blade(spec, ctx):
-    """A two-bladed wheel turning across the lane: the hero slips through while the blades lie level."""
+    """A long blade turning on an axle over the lane: it sweeps down through the lane once a turn, and the hero
+    slips through while it is up."""
     z, name = spec["z"], spec["name"]
-    period = spec.get("period", 3.0)
-    arrive = ctx.arrive(z)
+    period = spec.get("period", 3.6)
+    arrive = ctx.arrive(z) + 0.1
     p = Piece(name)
     hub = 3.3
     angle = lambda t: 360 * (t - arrive) / period
     p.objects.append(clip_player(name, ctx.clip_path(name), [0, hub, z], children=[
-        box("Blade", [0, -1.75, 0], [0.8, 3.5, 0.22], ctx.mat("Steel"), tag="Obstacle", collider=True),
-        box("BladeUp", [0, 1.75, 0], [0.8, 3.5, 0.22], ctx.mat("Steel"), tag="Obstacle", collider=True),
-        box("Hub", [0, 0, 0], [0.7, 0.7, 0.5], ctx.mat("Hazard"), shape="Cylinder", rotation=[90, 0, 0]),
+        box("Blade", [0, -1.75, 0], [0.6, 3.5, 0.22], ctx.mat("Steel"), tag="Obstacle", collider=True),
+        box("Edge", [0, -1.75, -0.12], [0.12, 3.3, 0.02], ctx.mat("Hazard")),
+        box("Weight", [0, 0.55, 0], [0.9, 0.7, 0.3], ctx.mat("StoneDark")),
+        box("Hub", [0, 0, 0], [0.7, 0.25, 0.7], ctx.mat("Hazard"), shape="Cylinder", rotation=[90, 0, 0]),
     ]))
-    p.objects.append(obj(name + "Frame", [0, 0, z + 0.45], children=[
+    p.objects.append(obj(name + "Frame", [0, 0, z + 0.4], children=[
         box("PostL", [-3.0, 2.6, 0], [0.4, 5.2, 0.4], ctx.mat("Post")),
         box("PostR", [3.0, 2.6, 0], [0.4, 5.2, 0.4], ctx.mat("Post")),
-        box("Axle", [-1.5, hub, 0], [3.0, 0.25, 0.25], ctx.mat("Rod")),
+        box("Beam", [0, 5.2, 0], [6.4, 0.4, 0.4], ctx.mat("Post")),
+        box("Axle", [0, hub, -0.2], [0.2, 0.2, 0.4], ctx.mat("Rod")),
+        box("Hanger", [0, (hub + 5.2) / 2, 0], [0.2, 5.2 - hub, 0.2], ctx.mat("Rod")),
     ]))
     p.clips[name] = sample_clip(name, "rotation", lambda t: [0, 0, angle(t)], 0.1, keep_all=True)
     p.parts.append(name)
-    p.drag = _periodic_drag(arrive, period / 2, period / 4, spec)
-    p.blocked = lambda t: min((angle(t) % 180), 180 - (angle(t) % 180)) < 32
+    # Pass while the blade stands up, half a turn after it has swept the lane.
+    p.drag = _periodic_drag(arrive, period, period / 2, spec)
+    p.blocked = lambda t: min(angle(t) % 360, 360 - angle(t) % 360) < 30
     return p
 
 
@@ -228,7 +233,7 @@ def _periodic_drag(arrive, half, quarter, spec):
         return spec["drag"]
     # The top of the swing after the untouched arrival, less the time the hero takes to reach the piece.
     n = spec.get("swing", 1)
-    return arrive + quarter + (n - 1) * half - 0.55
+    return arrive + quarter + (n - 1) * half - 0.65
 
 
 KINDS = {"rise": rise, "slide": slide, "doors": doors, "crusher": crusher, "spikes": spikes, "pit": pit,

@@ -38,5 +38,5 @@ THEMES = {
     "lagoon": {"sky": [0.5, 0.8, 0.9, 1], "ambient": [0.5, 0.54, 0.58, 1], "fog": (35, 130),
                "track": "SeaFloor", "field": "Sand", "curb": "CurbWhite", "decor": "palms"},
     "sky": {"sky": [0.74, 0.88, 1.0, 1], "ambient": [0.56, 0.58, 0.62, 1], "fog": (30, 140),
-            "track": "Marble", "field": "Valley", "curb": "CurbWhite", "decor": "clouds"},
+            "track": "Stone", "field": "Valley", "curb": "CurbWhite", "decor": "clouds"},
 }
