@@ -90,7 +90,7 @@ def check(desc, ctx, built):
         if p.drag is None:
             continue
         at = spec["z"] - HOLD_BEFORE
-        if i == 0 and not p.blocked(ctx.arrive(spec["z"])):
+        if not p.blocked(ctx.arrive(spec["z"])):
             raise CourseError("%s: %s lets an untouched hero by" % (desc["name"], spec["name"]))
         drag = p.drag
         if not 0 <= drag <= GAUGE_SECONDS:
