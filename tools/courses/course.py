@@ -18,6 +18,7 @@ class Context:
     def __init__(self, desc):
         self.name = desc["name"]
         self.start = desc.get("gauge", 0.0) * GAUGE_SECONDS
+        self.demon_lead = desc["demon"].get("z", 0.0) if "demon" in desc else 0.0
 
     def clip_path(self, part):
         return "Levels/Clips/%s/%s" % (self.name, part)
@@ -89,14 +90,17 @@ def check(desc, ctx, built):
     for i, (spec, p) in enumerate(built):
         if p.drag is None:
             continue
-        at = spec["z"] - HOLD_BEFORE
+        before = p.hold or HOLD_BEFORE
+        at = spec["z"] - before
         if not p.blocked(ctx.arrive(spec["z"])):
             raise CourseError("%s: %s lets an untouched hero by" % (desc["name"], spec["name"]))
         drag = p.drag
         if not 0 <= drag <= GAUGE_SECONDS:
             raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], spec["name"], drag))
         # From the release the hero takes about half a second to reach the piece and as long again to be past it.
-        for k in range(13):
+        # A hold further back leaves the hero that much more to run.
+        steps = 13 + int((before - HOLD_BEFORE) / SPEED / 0.05)
+        for k in range(steps):
             t = drag + 0.35 + 0.05 * k
             if p.blocked(t):
                 raise CourseError("%s: %s stands in the way at %.2f s after a drag to %.2f s"
@@ -165,7 +169,8 @@ def extras(desc, ctx):
                             overrides=[{"component": "Enemy", "fields": {"speed": e.get("speed", 3.0)}}]))
     if "demon" in desc:
         d = desc["demon"]
-        out.append(template("World/Demon", [d.get("x", pieces.DEMON_LANE), 0, d.get("z", 1.0)], name="Demon"))
+        # The demon finds its parts by its own name, so the copy keeps it.
+        out.append(template("World/Demon", [d.get("x", pieces.DEMON_LANE), 0, d.get("z", 1.0)]))
     for i, z in enumerate(desc.get("water", [])):
         a, b = z
         out.append(box("Pool%d" % i, [0, 0.12, (a + b) / 2], [6.4, 0.24, b - a], ctx.mat("Water")))

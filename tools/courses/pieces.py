@@ -9,7 +9,7 @@ from .scene import box, clip_player, lerp, obj, openness, r, sample_clip, smooth
 
 LANE = 3.2  # half the track's width
 HERO_TOP = 1.9  # the hero's height with a margin
-DEMON_LANE = 2.0  # the demon's lane, to the right of the hero's
+DEMON_LANE = 3.8  # the demon's lane, to the right of the hero's and clear of the pieces across it
 
 
 class Piece:
@@ -23,6 +23,7 @@ class Piece:
         self.drag = None  # clip time to drag the gauge to, holding before the piece
         self.gap = None  # (z0, z1): the track has a hole there
         self.blocked = lambda t: True  # whether the piece stands in the lane at clip time t
+        self.hold = None  # how far before the piece the hold comes, when not the usual distance
 
 
 def _dwell(windows, ramp_in=0.45, ramp_out=0.45):
@@ -221,7 +222,9 @@ def lane(spec, ctx):
         box("Block", [0, 1.2, 0], [2.0, 2.4, 0.7], ctx.mat("Barrier"), tag="Obstacle", collider=True),
         box("Stripe", [0, 2.0, -0.36], [2.0, 0.25, 0.02], ctx.mat("Hazard")),
     ]))
-    p.objects.append(box(name + "Rail", [DEMON_LANE / 2, 0.005, z], [5.6, 0.01, 0.3], ctx.mat("Rod")))
+    p.objects.append(box(name + "Rail", [DEMON_LANE / 2, 0.005, z], [DEMON_LANE + 2.4, 0.01, 0.3], ctx.mat("Rod")))
+    # The demon runs ahead: the hold comes as it nears the block, and the block stays over until the hero is by.
+    p.hold = spec.get("hold", 3.4 + ctx.demon_lead)
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(hero, demon, o(t)), 0.05)
     p.parts.append(name)
     _windowed(p, spec["open"], 0.4, 0.4)
