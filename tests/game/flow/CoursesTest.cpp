@@ -10,9 +10,12 @@
 #include "game/hero/CameraShake.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
+#include "game/world/Enemy.h"
+#include "game/world/EnemyDemon.h"
 #include "support/GameFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -238,6 +241,10 @@ public:
             return {};
         EXPECT_EQ(game->map()->Owner()->Name(), GetParam().course + " (Copy)");
         auto* contacts = hero->Owner()->AddComponent<ContactLog>();
+        const auto demons = game->map()->Owner()->GetComponentsInChildren<EnemyDemon>();
+        EnemyDemon* demon = demons.empty() ? nullptr : demons[0];
+        const auto runners = game->map()->Owner()->GetComponentsInChildren<Enemy>();
+        hasDemon = demon != nullptr;
         Engine::Slider& gauge = *screen->Gauge.Get();
         game->SetState(Game::States::Playing);
         const double start = scene.GetTime().PreciseSeconds();
@@ -261,6 +268,10 @@ public:
                 }
             }
             Frames(1);
+            if (demon && demon->touchSomething && !demonFell) {
+                demonFell = true;
+                demonFellAt = demon->Owner()->Position().z;
+            }
             if (hero->win || hero->lose)
                 break;
         }
@@ -268,6 +279,19 @@ public:
         std::vector<std::string> tags = contacts->tags;
         won = hero->win;
         lost = hero->lose;
+        runnersStanding = 0;
+        for (Enemy* runner : runners)
+            if (runner->col.Get() && runner->col.Get()->Enabled())
+                ++runnersStanding;
+        // The moving part nearest to where the demon fell.
+        float nearest = 1e9f;
+        for (size_t k = 0; demonFell && k < game->map()->anim.size(); ++k) {
+            const float d = std::abs(game->map()->anim[k].Get()->Owner()->Position().z - demonFellAt);
+            if (d < nearest) {
+                nearest = d;
+                demonFellBy = game->map()->nameAnim[k];
+            }
+        }
         // Past the delayed switch of either end.
         Frames(3 * 60);
         end = game->state();
@@ -276,6 +300,11 @@ public:
 
     bool won = false;  ///< the hero reached the finish
     bool lost = false; ///< the hero fell
+    bool hasDemon = false;
+    bool demonFell = false;
+    float demonFellAt = 0;
+    std::string demonFellBy; ///< the moving part nearest to the demon's fall
+    int runnersStanding = 0; ///< sword runners still on their feet at the end
     Game::States end = Game::States::Playing;
 };
 
@@ -300,10 +329,18 @@ TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
     EXPECT_EQ(end, Game::States::Win);
     EXPECT_GT(seconds, 12);
     EXPECT_LT(seconds, 15.5f);
+    // A racing demon is felled by the block posed into its lane, and sword runners by what stood in their way.
+    if (hasDemon) {
+        EXPECT_TRUE(demonFell);
+        EXPECT_EQ(demonFellBy.rfind("Lane", 0), 0u) << demonFellBy;
+    }
+    EXPECT_EQ(runnersStanding, 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, ""), 0);
 }
 
-// The holds are the intended solutions, written by tools/make-courses beside the courses: hold 2.6 units before
-// each moving part and drag the gauge to a pose where it stands clear.
+// The holds are the intended solutions, written by tools/make-courses beside the courses: hold a few units before
+// each moving part (further for the block that fells a racing demon) and drag the gauge to a pose where it stands
+// clear.
 std::vector<Playthrough> Playthroughs() {
     std::vector<Playthrough> out;
     const std::vector<std::string> courses = ShippedCourses();
