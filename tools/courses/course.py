@@ -52,16 +52,16 @@ def build(desc):
     children.append(cam_rig(desc.get("camera_x", 0.0)))
 
     built = []
-    for i, spec in enumerate(desc["pieces"]):
-        spec = dict(spec)
-        spec.setdefault("name", spec["type"].capitalize() + ("" if i == 0 else str(i)))
-        built.append((spec, pieces.KINDS[spec["type"]](spec, ctx)))
+    for i, plan in enumerate(desc["pieces"]):
+        plan = dict(plan)
+        plan.setdefault("name", plan["type"].capitalize() + ("" if i == 0 else str(i)))
+        built.append((plan, pieces.KINDS[plan["type"]](plan, ctx)))
 
     width = desc.get("width", 6.4)
     centre = desc.get("centre", 0.0)
     gaps = sorted([p.gap for _, p in built if p.gap] + [tuple(g) for g in desc.get("chasms", [])])
     children += track(ctx, theme, gaps, width, centre, mode)
-    for spec, p in built:
+    for plan, p in built:
         children += p.objects
     children += extras(desc, ctx)
     children += decor(theme, rnd, ctx, desc)
@@ -87,16 +87,16 @@ def check(desc, ctx, built):
     """The holds that win the course, after making sure that the untouched gauge meets the first piece in the way
     and that each hold's drag leaves its piece clear while the hero goes by."""
     holds = []
-    for i, (spec, p) in enumerate(built):
+    for i, (plan, p) in enumerate(built):
         if p.drag is None:
             continue
         before = p.hold or HOLD_BEFORE
-        at = spec["z"] - before
-        if not p.blocked(ctx.arrive(spec["z"])):
-            raise CourseError("%s: %s lets an untouched hero by" % (desc["name"], spec["name"]))
+        at = plan["z"] - before
+        if not p.blocked(ctx.arrive(plan["z"])):
+            raise CourseError("%s: %s lets an untouched hero by" % (desc["name"], plan["name"]))
         drag = p.drag
         if not 0 <= drag <= GAUGE_SECONDS:
-            raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], spec["name"], drag))
+            raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], plan["name"], drag))
         # From the release the hero takes about half a second to reach the piece and as long again to be past it.
         # A hold further back leaves the hero that much more to run.
         steps = 13 + int((before - HOLD_BEFORE) / SPEED / 0.05)
@@ -104,10 +104,10 @@ def check(desc, ctx, built):
             t = drag + 0.35 + 0.05 * k
             if p.blocked(t):
                 raise CourseError("%s: %s stands in the way at %.2f s after a drag to %.2f s"
-                                  % (desc["name"], spec["name"], t, drag))
+                                  % (desc["name"], plan["name"], t, drag))
         if holds and holds[-1]["at"] > at - 1.5:
-            raise CourseError("%s: %s is too close to the piece before it" % (desc["name"], spec["name"]))
-        holds.append({"at": r(at), "to": r(drag / GAUGE_SECONDS), "piece": spec["name"]})
+            raise CourseError("%s: %s is too close to the piece before it" % (desc["name"], plan["name"]))
+        holds.append({"at": r(at), "to": r(drag / GAUGE_SECONDS), "piece": plan["name"]})
     return holds
 
 
@@ -182,13 +182,11 @@ def decor(theme, rnd, ctx, desc):
     """Scenery down both sides of the lane, off the track and clear of the camera's way."""
     out = []
     kind = theme["decor"]
-    edge = desc.get("width", 6.4) / 2 + desc.get("centre", 0.0) * 0 + 1.9
+    width, centre = desc.get("width", 6.4), desc.get("centre", 0.0)
     for i in range(28):
         side = -1 if i % 2 == 0 else 1
         z = -9 + i * 3.3 + rnd.uniform(-1, 1)
-        x = side * (edge + rnd.uniform(0, 1.6))
-        if side > 0:
-            x += max(0.0, desc.get("centre", 0.0)) * 2
+        x = centre + side * (width / 2 + 1.9 + rnd.uniform(0, 1.6))
         s = rnd.uniform(0.85, 1.2)
         out.append(scenery(kind, "%s%d" % (kind.capitalize(), i), x, z, s, rnd, ctx))
     return out

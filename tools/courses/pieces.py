@@ -5,7 +5,7 @@ Every moving piece gets `arrive`, the clip time at which the hero reaches it on 
 itself across the lane then; it leaves clear windows elsewhere in the clip that a hold and a drag reach."""
 import math
 
-from .scene import box, clip_player, lerp, obj, openness, r, sample_clip, smooth, zone
+from .scene import box, clip_player, lerp, obj, openness, sample_clip, zone
 
 LANE = 3.2  # half the track's width
 HERO_TOP = 1.9  # the hero's height with a margin
@@ -35,11 +35,11 @@ def _windowed(p, windows, ramp_in=0.45, ramp_out=0.45):
     p.blocked = lambda t: openness(windows, t, ramp_in, ramp_out) < 0.5
 
 
-def rise(spec, ctx):
+def rise(plan, ctx):
     """A wall across the lane that sinks into the track in its windows."""
-    z, name = spec["z"], spec["name"]
+    z, name = plan["z"], plan["name"]
     p = Piece(name)
-    o = _dwell(spec["open"])
+    o = _dwell(plan["open"])
     up, down = [0, 0, z], [0, -1.65, z]
     p.objects.append(clip_player(name, ctx.clip_path(name), up, children=[
         box("Wall", [0, 0.75, 0], [6.0, 1.5, 0.6], ctx.mat("Barrier"), tag="Obstacle", collider=True),
@@ -48,15 +48,15 @@ def rise(spec, ctx):
     p.objects.append(box(name + "Slot", [0, 0.004, z], [6.4, 0.008, 0.8], ctx.mat("StoneDark")))
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(up, down, o(t)), 0.05)
     p.parts.append(name)
-    _windowed(p, spec["open"])
+    _windowed(p, plan["open"])
     return p
 
 
-def slide(spec, ctx):
+def slide(plan, ctx):
     """A panel standing in the lane that slides off to one side in its windows."""
-    z, name, side = spec["z"], spec["name"], spec.get("side", 1)
+    z, name, side = plan["z"], plan["name"], plan.get("side", 1)
     p = Piece(name)
-    o = _dwell(spec["open"])
+    o = _dwell(plan["open"])
     shut, away = [0, 0, z], [side * 4.3, 0, z]
     p.objects.append(clip_player(name, ctx.clip_path(name), shut, children=[
         box("Panel", [0, 1.1, 0], [3.6, 2.2, 0.5], ctx.mat("Barrier"), tag="Obstacle", collider=True),
@@ -65,15 +65,15 @@ def slide(spec, ctx):
     p.objects.append(box(name + "Rail", [side * 2.0, 0.005, z], [8.4, 0.01, 0.3], ctx.mat("Rod")))
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(shut, away, o(t)), 0.05)
     p.parts.append(name)
-    _windowed(p, spec["open"])
+    _windowed(p, plan["open"])
     return p
 
 
-def doors(spec, ctx):
+def doors(plan, ctx):
     """Two leaves hinged on the curbs that swing open in their windows."""
-    z, name = spec["z"], spec["name"]
+    z, name = plan["z"], plan["name"]
     p = Piece(name)
-    o = _dwell(spec["open"], 0.6, 0.6)
+    o = _dwell(plan["open"], 0.6, 0.6)
     for side, leaf in ((1, "R"), (-1, "L")):
         part = name + leaf
         p.objects.append(clip_player(part, ctx.clip_path(part), [side * LANE, 0, z], children=[
@@ -83,15 +83,32 @@ def doors(spec, ctx):
         p.clips[part] = sample_clip(part, "rotation", lambda t, s=side: [0, s * 90 * o(t), 0], 0.05)
         p.parts.append(part)
         p.objects.append(box(part + "Post", [side * (LANE + 0.2), 1.3, z], [0.4, 2.6, 0.4], ctx.mat("Post")))
-    _windowed(p, spec["open"], 0.6, 0.6)
+    _windowed(p, plan["open"], 0.6, 0.6)
     return p
 
 
-def crusher(spec, ctx):
-    """A heavy block on a frame that slams down onto the lane and rises out of the way in its windows."""
-    z, name = spec["z"], spec["name"]
+def arm(plan, ctx):
+    """A barrier arm on a post beside the lane that lies across it, and swings away ahead along the curb in its
+    windows (away from the hero, which waits behind it while it swings)."""
+    z, name, side = plan["z"], plan["name"], plan.get("side", 1)
     p = Piece(name)
-    windows = spec["open"]
+    o = _dwell(plan["open"], 0.5, 0.5)
+    p.objects.append(clip_player(name, ctx.clip_path(name), [side * 3.3, 0, z], children=[
+        box("Arm", [-side * 2.2, 0.9, 0], [4.4, 0.7, 0.5], ctx.mat("Barrier"), tag="Obstacle", collider=True),
+        box("Band", [-side * 2.2, 0.9, -0.26], [1.0, 0.72, 0.02], ctx.mat("Hazard")),
+        box("Post", [0, 1.1, 0], [0.5, 2.2, 0.5], ctx.mat("Post"), shape="Cylinder"),
+    ]))
+    p.clips[name] = sample_clip(name, "rotation", lambda t: [0, side * 85 * o(t), 0], 0.05)
+    p.parts.append(name)
+    _windowed(p, plan["open"], 0.5, 0.5)
+    return p
+
+
+def crusher(plan, ctx):
+    """A heavy block on a frame that slams down onto the lane and rises out of the way in its windows."""
+    z, name = plan["z"], plan["name"]
+    p = Piece(name)
+    windows = plan["open"]
     o = _dwell(windows, 0.6, 0.2)
     low, high = [0, 0, z], [0, 2.5, z]
     p.objects.append(clip_player(name, ctx.clip_path(name), low, children=[
@@ -110,11 +127,11 @@ def crusher(spec, ctx):
     return p
 
 
-def spikes(spec, ctx):
+def spikes(plan, ctx):
     """A strip of spikes across the lane ("DieInstant") that sinks into its slots in the windows."""
-    z, name = spec["z"], spec["name"]
+    z, name = plan["z"], plan["name"]
     p = Piece(name)
-    o = _dwell(spec["open"], 0.3, 0.3)
+    o = _dwell(plan["open"], 0.3, 0.3)
     up, down = [0, 0, z], [0, -0.95, z]
     teeth = [zone("Zone", [0, 0.35, 0], [6.2, 0.7, 1.4], "DieInstant")]
     for row in (-0.4, 0.4):
@@ -125,16 +142,16 @@ def spikes(spec, ctx):
     p.objects.append(box(name + "Plate", [0, 0.004, z], [6.4, 0.008, 1.8], ctx.mat("StoneDark")))
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(up, down, o(t)), 0.05)
     p.parts.append(name)
-    _windowed(p, spec["open"], 0.3, 0.3)
+    _windowed(p, plan["open"], 0.3, 0.3)
     return p
 
 
-def pit(spec, ctx):
+def pit(plan, ctx):
     """A hole across the track with spikes at its bottom ("DieInstant"); a bridge slides over it in the windows."""
-    z, name, side = spec["z"], spec["name"], spec.get("side", -1)
-    length = spec.get("length", 3.0)
+    z, name, side = plan["z"], plan["name"], plan.get("side", -1)
+    length = plan.get("length", 3.0)
     p = Piece(name)
-    o = _dwell(spec["open"], 0.5, 0.5)
+    o = _dwell(plan["open"], 0.5, 0.5)
     away, over = [side * 6.6, 0, z], [0, 0, z]
     p.objects.append(clip_player(name, ctx.clip_path(name), away, children=[
         box("Bridge", [0, -0.2, 0], [6.4, 0.4, length + 0.5], ctx.mat("Wood"), collider=True),
@@ -151,14 +168,14 @@ def pit(spec, ctx):
     p.gap = (z - length / 2, z + length / 2)
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(away, over, o(t)), 0.05)
     p.parts.append(name)
-    _windowed(p, spec["open"], 0.5, 0.5)
+    _windowed(p, plan["open"], 0.5, 0.5)
     return p
 
 
-def pendulum(spec, ctx):
+def pendulum(plan, ctx):
     """A hammer hung from a gantry, swinging across the lane: the hero slips under while it is swung to a side."""
-    z, name = spec["z"], spec["name"]
-    period, amp = spec.get("period", 4.0), spec.get("amplitude", 62)
+    z, name = plan["z"], plan["name"]
+    period, amp = plan.get("period", 4.0), plan.get("amplitude", 62)
     # The head sweeps through the lane as the hero's body crosses the swing's plane.
     bottom = ctx.arrive(z) + 0.12
     p = Piece(name)
@@ -177,16 +194,16 @@ def pendulum(spec, ctx):
     p.clips[name] = sample_clip(name, "rotation", lambda t: [0, 0, angle(t)], 0.1, keep_all=True)
     p.parts.append(name)
     # Pass while the hammer is at the top of a swing, a quarter period after it has swept the lane.
-    p.drag = _periodic_drag(bottom, period / 2, period / 4, spec)
+    p.drag = _periodic_drag(bottom, period / 2, period / 4, plan)
     p.blocked = lambda t: abs(math.sin(math.radians(angle(t)))) * reach < 1.4
     return p
 
 
-def blade(spec, ctx):
+def blade(plan, ctx):
     """A long blade turning on an axle over the lane: it sweeps down through the lane once a turn, and the hero
     slips through while it is up."""
-    z, name = spec["z"], spec["name"]
-    period = spec.get("period", 3.6)
+    z, name = plan["z"], plan["name"]
+    period = plan.get("period", 3.6)
     arrive = ctx.arrive(z) + 0.1
     p = Piece(name)
     hub = 3.3
@@ -207,16 +224,16 @@ def blade(spec, ctx):
     p.clips[name] = sample_clip(name, "rotation", lambda t: [0, 0, angle(t)], 0.1, keep_all=True)
     p.parts.append(name)
     # Pass while the blade stands up, half a turn after it has swept the lane.
-    p.drag = _periodic_drag(arrive, period, period / 2, spec)
+    p.drag = _periodic_drag(arrive, period, period / 2, plan)
     p.blocked = lambda t: min(angle(t) % 360, 360 - angle(t) % 360) < 30
     return p
 
 
-def lane(spec, ctx):
+def lane(plan, ctx):
     """A block that stands in the hero's lane and moves over into the demon's in its windows."""
-    z, name = spec["z"], spec["name"]
+    z, name = plan["z"], plan["name"]
     p = Piece(name)
-    o = _dwell(spec["open"], 0.4, 0.4)
+    o = _dwell(plan["open"], 0.4, 0.4)
     hero, demon = [0, 0, z], [DEMON_LANE, 0, z]
     p.objects.append(clip_player(name, ctx.clip_path(name), hero, children=[
         box("Block", [0, 1.2, 0], [2.0, 2.4, 0.7], ctx.mat("Barrier"), tag="Obstacle", collider=True),
@@ -224,20 +241,20 @@ def lane(spec, ctx):
     ]))
     p.objects.append(box(name + "Rail", [DEMON_LANE / 2, 0.005, z], [DEMON_LANE + 2.4, 0.01, 0.3], ctx.mat("Rod")))
     # The demon runs ahead: the hold comes as it nears the block, and the block stays over until the hero is by.
-    p.hold = spec.get("hold", 3.4 + ctx.demon_lead)
+    p.hold = plan.get("hold", 3.4 + ctx.demon_lead)
     p.clips[name] = sample_clip(name, "position", lambda t: lerp(hero, demon, o(t)), 0.05)
     p.parts.append(name)
-    _windowed(p, spec["open"], 0.4, 0.4)
+    _windowed(p, plan["open"], 0.4, 0.4)
     return p
 
 
-def _periodic_drag(arrive, half, quarter, spec):
-    if "drag" in spec:
-        return spec["drag"]
+def _periodic_drag(arrive, half, quarter, plan):
+    if "drag" in plan:
+        return plan["drag"]
     # The top of the swing after the untouched arrival, less the time the hero takes to reach the piece.
-    n = spec.get("swing", 1)
+    n = plan.get("swing", 1)
     return arrive + quarter + (n - 1) * half - 0.65
 
 
-KINDS = {"rise": rise, "slide": slide, "doors": doors, "crusher": crusher, "spikes": spikes, "pit": pit,
+KINDS = {"rise": rise, "slide": slide, "doors": doors, "arm": arm, "crusher": crusher, "spikes": spikes, "pit": pit,
          "pendulum": pendulum, "blade": blade, "lane": lane}

@@ -1,6 +1,4 @@
 """Small builders for the scene objects and clips a course is made of."""
-import math
-
 CLIP_LENGTH = 14.0
 
 
@@ -14,7 +12,7 @@ def vec(v):
     return [r(x) for x in v]
 
 
-def obj(name, position=(0, 0, 0), rotation=None, scale=None, tag=None, components=None, children=None, id_=None):
+def obj(name, position=(0, 0, 0), rotation=None, scale=None, tag=None, components=None, children=None):
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -47,6 +45,7 @@ def zone(name, position, scale, tag):
 
 
 def template(path, position, name=None, rotation=None, overrides=None, id_=None):
+    """A copy of a template; `id_` names it for references from elsewhere in the course."""
     o = {"template": path}
     if name:
         o["name"] = name
@@ -61,9 +60,8 @@ def template(path, position, name=None, rotation=None, overrides=None, id_=None)
 
 
 def clip_player(name, clip_path, position, rotation=None, children=None):
-    o = obj(name, position, rotation=rotation,
-            components=[{"type": "ClipPlayer", "fields": {"clips": [clip_path]}, "id": name}], children=children)
-    return o
+    return obj(name, position, rotation=rotation,
+               components=[{"type": "ClipPlayer", "fields": {"clips": [clip_path]}, "id": name}], children=children)
 
 
 def smooth(x):
@@ -106,7 +104,3 @@ def openness(windows, t, ramp_in, ramp_out):
         else:
             o = max(o, smooth(1 - (t - b) / ramp_out))
     return o
-
-
-def deg_sin(t, period, phase_at_zero):
-    return math.sin(2 * math.pi * (t - phase_at_zero) / period)
