@@ -26,6 +26,7 @@
 #include "framework/remote/RequestManager.h"
 #include "framework/remote/TenjinManager.h"
 #include "game/GameTypes.h"
+#include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 
 #include <algorithm>
@@ -138,6 +139,10 @@ int Fail(const std::string& message) {
 } // namespace
 
 int Application::Run(const Options& o) {
+    return Run(o, RunHooks{});
+}
+
+int Application::Run(const Options& o, const RunHooks& hooks) {
     std::shared_ptr<Engine::FileSink> fileLog;
     if (!o.logFile.empty()) {
         fileLog = std::make_shared<Engine::FileSink>(o.logFile);
@@ -179,6 +184,9 @@ int Application::Run(const Options& o) {
     po.seed = o.seed;
     std::unique_ptr<Engine::Platform> platform = Engine::Platform::CreateDesktop(po);
     platform->Install();
+    // The course a run plays is the stored level's, read when Home builds the course.
+    if (o.level && platform->preferences)
+        platform->preferences->SetInt(std::string(DataManager::LEVEL) + "1", *o.level);
 
     std::string error;
     if (!Tessel::FrameworkSettings::Current().Load(o.configFile, error))
@@ -193,7 +201,9 @@ int Application::Run(const Options& o) {
     dump.sdks = &sdks;
 
     std::optional<ScriptPlayer> player;
-    if (!o.scriptFile.empty()) {
+    if (hooks.script) {
+        player.emplace(*hooks.script);
+    } else if (!o.scriptFile.empty()) {
         Script script;
         if (!Script::Load(o.scriptFile, script, error))
             return Fail(error);
@@ -308,6 +318,8 @@ int Application::Run(const Options& o) {
         }
         if (finishing)
             break;
+        if (hooks.afterFrame && hooks.afterFrame(host))
+            break;
     }
     if (!o.recordFile.empty() && !recorder.Write(o.recordFile, error))
         return Fail(error);
@@ -336,6 +348,8 @@ int Application::Run(const Options& o) {
     if (!pictured)
         return Fail(pictureError);
 
+    if (hooks.quiet)
+        return 0;
     std::string states;
     for (const std::string& s : statesReached)
         states += (states.empty() ? "" : " → ") + s;

@@ -46,6 +46,32 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile)
         ->needs(importConfig);
 
+    cli.add_option("--level", o.level, "Play this course: sets the stored level before Home builds (from 1)")
+        ->check(CLI::PositiveNumber);
+    CLI::Option* validate = cli.add_flag(
+        "--validate-levels", o.validateLevels,
+        "For each course, search schedules of press, drag the gauge and release through the headless runner until "
+        "one wins; write DIR/LevelN.json (replay: --headless --level N --script DIR/LevelN.json) and "
+        "DIR/report.json, print a table, then exit, non-zero when a course cannot be won or is won without input. "
+        "The window of a course is the narrowest, over its script's presses, of the span of seconds over which "
+        "that one press (with its drag and release) can be moved, earlier or later in steps of 1/20 s and at most "
+        "1 s either way, while the script still wins; 'together' is the same span for all presses moved at once");
+    cli.add_option("--levels", o.levels, "Courses to validate, such as 1-3 or 2,5 (default: every listed course)")
+        ->needs(validate);
+    cli.add_option("--jobs", o.jobs,
+                   "Processes validating courses side by side (default: the cores, at most one a course)")
+        ->check(CLI::PositiveNumber)
+        ->needs(validate);
+    cli.add_option("--out", o.outDir, "Folder of the validator's scripts and report (default out/validate)")
+        ->needs(validate);
+    cli.add_option("--budget", o.budget, "Runs the validator may spend searching one course (default 1500)")
+        ->check(CLI::PositiveNumber)
+        ->needs(validate);
+    std::string shard;
+    cli.add_option("--shard", shard, "Validate only share K of N of those courses (every Nth from the Kth), as K/N")
+        ->needs(validate);
+    cli.add_flag("--validate-worker", o.validateWorker)->group("")->needs(validate);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -76,6 +102,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             return result;
         }
         o.screen = std::make_pair(w, h);
+    }
+    if (!shard.empty()) {
+        int k = 0, n = 0;
+        const auto slash = shard.find('/');
+        if (slash != std::string::npos) {
+            const char* end = shard.data() + shard.size();
+            const auto a = std::from_chars(shard.data(), shard.data() + slash, k);
+            const auto b = std::from_chars(shard.data() + slash + 1, end, n);
+            if (a.ptr != shard.data() + slash || a.ec != std::errc{} || b.ptr != end || b.ec != std::errc{})
+                k = n = 0;
+        }
+        if (n < 1 || k < 1 || k > n) {
+            result.exit = true;
+            result.exitCode = 2;
+            result.output = "hourglass: --shard expects K/N with 1 <= K <= N, such as 2/4, not '" + shard + "'\n";
+            return result;
+        }
+        o.shard = std::make_pair(k, n);
     }
     if (o.version) {
         result.exit = true;

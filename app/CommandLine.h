@@ -25,8 +25,16 @@ struct Options {
     std::string logFile;
     std::string recordFile;
     bool version = false;
-    bool importConfig = false;  ///< fill the configuration record from the web service, then exit
-    std::string configDataFile; ///< the record --import-config rewrites; empty for the content folder's
+    bool importConfig = false;   ///< fill the configuration record from the web service, then exit
+    std::string configDataFile;  ///< the record --import-config rewrites; empty for the content folder's
+    std::optional<int> level;    ///< the stored level set before Home builds its course
+    bool validateLevels = false; ///< search a winning schedule for each course, report, then exit
+    std::string levels;          ///< courses to validate, such as "1-3" or "2,5"; empty for every course
+    std::optional<int> jobs;     ///< processes validating courses side by side
+    std::string outDir = "out/validate";
+    int budget = 1500;                        ///< runs the search may spend on one course
+    std::optional<std::pair<int, int>> shard; ///< validate only share K of N of the courses chosen (K from 1)
+    bool validateWorker = false;              ///< a validator's worker: the per-course reports only, no table
 };
 
 /// Outcome of parsing: either options to run with, or an exit code and the text to print.

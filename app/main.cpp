@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ConfigImport.h"
+#include "app/LevelValidator.h"
 
 #include <cstdio>
 
@@ -12,5 +13,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.importConfig)
         return Korvel::RunConfigImport(parsed.options);
+    if (parsed.options.validateLevels)
+        return Korvel::ValidateLevels(parsed.options);
     return Korvel::Application::Run(parsed.options);
 }
