@@ -84,31 +84,43 @@ def build(desc):
 
 
 def check(desc, ctx, built):
-    """The holds that win the course, after making sure that the untouched gauge meets the first piece in the way
-    and that each hold's drag leaves its piece clear while the hero goes by."""
+    """The holds that win the course, after making sure that the untouched gauge meets every piece in the way, that
+    each hold's drag leaves its piece clear while the hero goes by, and that no drag which clears one gated piece
+    also carries the hero through the next one: each gate asks for its own hold."""
     holds = []
-    for i, (plan, p) in enumerate(built):
+    previous = None  # (where its hold came, the drags that clear it)
+    for plan, p in built:
         if p.drag is None:
             continue
         before = p.hold or HOLD_BEFORE
         at = plan["z"] - before
         if not p.blocked(ctx.arrive(plan["z"])):
             raise CourseError("%s: %s lets an untouched hero by" % (desc["name"], plan["name"]))
-        drag = p.drag
-        if not 0 <= drag <= GAUGE_SECONDS:
-            raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], plan["name"], drag))
-        # From the release the hero takes about half a second to reach the piece and as long again to be past it.
-        # A hold further back leaves the hero that much more to run.
-        steps = 13 + int((before - HOLD_BEFORE) / SPEED / 0.05)
-        for k in range(steps):
-            t = drag + 0.35 + 0.05 * k
-            if p.blocked(t):
-                raise CourseError("%s: %s stands in the way at %.2f s after a drag to %.2f s"
-                                  % (desc["name"], plan["name"], t, drag))
+        if not 0 <= p.drag <= GAUGE_SECONDS:
+            raise CourseError("%s: %s needs the gauge at %.2f s" % (desc["name"], plan["name"], p.drag))
+        if not clears(p, p.drag, before):
+            raise CourseError("%s: %s stands in the way after a drag to %.2f s" % (desc["name"], plan["name"], p.drag))
         if holds and holds[-1]["at"] > at - 1.5:
             raise CourseError("%s: %s is too close to the piece before it" % (desc["name"], plan["name"]))
-        holds.append({"at": r(at), "to": r(drag / GAUGE_SECONDS), "piece": plan["name"]})
+        if previous and plan["type"] not in ("pendulum", "blade"):
+            held_at, drags = previous
+            for d in drags:
+                # Released at d, the hero is back at full speed 1.5 units on and a quarter of a second later.
+                arrival = d + 0.23 + (plan["z"] - REACH - held_at - 1.52) / SPEED
+                if not all(p.blocked(arrival + e) for e in (-0.4, 0, 0.4)):
+                    raise CourseError("%s: a drag to %.2f s for the piece before lets the hero through %s"
+                                      % (desc["name"], d, plan["name"]))
+        drags = [k * 0.1 for k in range(141) if clears(p, k * 0.1, before)]
+        previous = (at, drags)
+        holds.append({"at": r(at), "to": r(p.drag / GAUGE_SECONDS), "piece": plan["name"]})
     return holds
+
+
+def clears(p, drag, before):
+    """Whether the piece stays clear while the hero, released at clip time `drag` `before` units short of it, goes
+    by: about half a second to reach it and as long again to be past, more from a hold further back."""
+    steps = 13 + int((before - HOLD_BEFORE) / SPEED / 0.05)
+    return not any(p.blocked(drag + 0.35 + 0.05 * k) for k in range(steps))
 
 
 def cam_rig(x):
