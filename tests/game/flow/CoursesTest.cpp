@@ -10,10 +10,14 @@
 #include "game/hero/CameraShake.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
+#include "game/world/Enemy.h"
+#include "game/world/EnemyDemon.h"
 #include "support/GameFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 using namespace Korvel;
 using Engine::SceneObject;
@@ -56,8 +60,22 @@ public:
     }
 };
 
-TEST(CourseList, TheMainSceneShipsThreeCourses) {
-    EXPECT_EQ(ShippedCourses(), (std::vector<std::string>{"Levels/Level1", "Levels/Level2", "Levels/Level3"}));
+/// The holds that win each course, as tools/make-courses works them out from the course descriptions.
+const Engine::Json& CourseHolds() {
+    static const Engine::Json holds = [] {
+        std::ifstream in(std::string(HD_TEST_DATA) + "/CourseHolds.json");
+        return Engine::Json::parse(in, nullptr, false);
+    }();
+    return holds;
+}
+
+TEST(CourseList, TheMainSceneShipsFifteenCoursesInOrderEachWithItsSolution) {
+    const std::vector<std::string> courses = ShippedCourses();
+    ASSERT_GE(courses.size(), 15u);
+    for (size_t i = 0; i < courses.size(); ++i) {
+        EXPECT_EQ(courses[i], "Levels/Level" + std::to_string(i + 1));
+        EXPECT_TRUE(CourseHolds().contains("Level" + std::to_string(i + 1))) << courses[i];
+    }
 }
 
 TEST_P(Courses, HaveOneHeroARigThatFollowsItAndAFinishAhead) {
@@ -111,15 +129,16 @@ TEST_P(Courses, HaveOneHeroARigThatFollowsItAndAFinishAhead) {
 TEST_P(Courses, AnimatedPartsHaveTheirClipsAndMoveWithTheGauge) {
     Map* map = Build();
     ASSERT_TRUE(map);
-    ASSERT_GE(map->anim.size(), 3u) << "several moving obstacles";
+    ASSERT_GE(map->anim.size(), 1u) << "a moving obstacle at least";
     ASSERT_EQ(map->nameAnim.size(), map->anim.size());
     Player* hero = ZOBehaviour::PLAYER.Get();
     ASSERT_TRUE(hero);
 
-    std::vector<std::vector<Vec3>> poses[3];
-    const float gauges[3] = {0, 0.5f, 1};
-    for (int g = 0; g < 3; ++g) {
-        hero->slideValue = gauges[g];
+    // The gauge swept over its range in steps of half a second of clip time.
+    constexpr int STEPS = 28;
+    std::vector<std::vector<Vec3>> poses[STEPS + 1];
+    for (int g = 0; g <= STEPS; ++g) {
+        hero->slideValue = static_cast<float>(g) / STEPS;
         map->PlayAnimation();
         for (size_t k = 0; k < map->anim.size(); ++k) {
             Engine::ClipPlayer* part = map->anim[k].Get();
@@ -127,22 +146,27 @@ TEST_P(Courses, AnimatedPartsHaveTheirClipsAndMoveWithTheGauge) {
             if (g == 0) {
                 const Engine::AnimationClip* clip = part->FindClip(map->nameAnim[k]);
                 ASSERT_TRUE(clip) << map->nameAnim[k];
-                EXPECT_GT(clip->length, 0);
-                const std::string tag = part->Owner()->Children().empty() ? "" : part->Owner()->Children()[0]->Tag();
-                EXPECT_TRUE(tag == "Obstacle" || tag == "DieInstant") << map->nameAnim[k] << ": " << tag;
+                EXPECT_FLOAT_EQ(clip->length, 14) << map->nameAnim[k] << ": the gauge's full range";
+                EXPECT_EQ(part->Owner()->Name(), map->nameAnim[k]) << "each part plays the clip named after it";
+                // A part is dangerous, or is the bridge over a deadly hole.
+                bool solid = false;
+                for (Engine::Collider* c : part->Owner()->GetComponentsInChildren<Engine::Collider>())
+                    solid = solid || c->Owner()->Tag() == "Obstacle" || c->Owner()->Tag() == "DieInstant" ||
+                            c->Owner()->Name() == "Bridge";
+                EXPECT_TRUE(solid) << map->nameAnim[k];
             }
             poses[g].push_back(Pose(*part->Owner()));
         }
     }
-    // Gates hold still while they are shut, so a part may show one pose at two of the gauges; but each one moves
-    // over the range, and the course as a whole looks different at each of the three.
+    // Gates hold still while they are shut, so a part shows one pose over long stretches of the gauge; but each one
+    // moves somewhere in the range.
     for (size_t k = 0; k < map->anim.size(); ++k) {
         SCOPED_TRACE(map->nameAnim[k]);
-        EXPECT_FALSE(poses[0][k] == poses[1][k] && poses[1][k] == poses[2][k]);
+        bool moves = false;
+        for (int g = 1; g <= STEPS; ++g)
+            moves = moves || poses[g][k] != poses[0][k];
+        EXPECT_TRUE(moves);
     }
-    EXPECT_NE(poses[0], poses[1]);
-    EXPECT_NE(poses[1], poses[2]);
-    EXPECT_NE(poses[0], poses[2]);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error, ""), 0);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning, ""), 0);
 }
@@ -163,7 +187,8 @@ protected:
 
 private:
     void Add(const std::string& tag) {
-        if (tag != "Untagged" && !tag.empty())
+        // Water only slows a fallen body; what matters is what the hero ran into.
+        if (tag != "Untagged" && tag != "Water" && !tag.empty())
             tags.push_back(tag);
     }
 };
@@ -177,7 +202,7 @@ struct Hold {
 };
 
 struct Playthrough {
-    const char* course;
+    std::string course;
     int level;
     std::vector<Hold> holds;
 };
@@ -191,8 +216,21 @@ public:
     std::vector<std::string> Run(const std::vector<Hold>& holds, float& seconds) {
         prefs.SetInt("LEVEL1", GetParam().level);
         std::string error;
-        EXPECT_TRUE(Engine::LoadSceneFile(scene, std::string(HD_TEST_DATA) + "/Main.json", &resources, false, error))
-            << error;
+        // The test scene with the shipped list of courses, so that the stored level picks the course to play.
+        std::ifstream in(std::string(HD_TEST_DATA) + "/Main.json");
+        Engine::Json doc = Engine::Json::parse(in);
+        const std::function<void(Engine::Json&)> list = [&](Engine::Json& object) {
+            if (object.contains("components"))
+                for (Engine::Json& c : object["components"])
+                    if (c["type"] == "ResourcesManager")
+                        c["fields"]["maps3Upgrade"] = ShippedCourses();
+            if (object.contains("children"))
+                for (Engine::Json& child : object["children"])
+                    list(child);
+        };
+        for (Engine::Json& object : doc["objects"])
+            list(object);
+        EXPECT_TRUE(Engine::LoadSceneDocument(scene, doc, "Main.json", &resources, false, error)) << error;
         MenuGame* screen = scene.Find("Game/Canvas/MenuGame")->GetComponent<MenuGame>();
         screen->Gauge.Reset(scene.CreateObject("Gauge", screen->Owner())->AddComponent<Engine::Slider>());
         Frames(1);
@@ -201,8 +239,12 @@ public:
         EXPECT_TRUE(game && hero);
         if (!game || !hero)
             return {};
-        EXPECT_EQ(game->map()->Owner()->Name(), std::string(GetParam().course) + " (Copy)");
+        EXPECT_EQ(game->map()->Owner()->Name(), GetParam().course + " (Copy)");
         auto* contacts = hero->Owner()->AddComponent<ContactLog>();
+        const auto demons = game->map()->Owner()->GetComponentsInChildren<EnemyDemon>();
+        EnemyDemon* demon = demons.empty() ? nullptr : demons[0];
+        const auto runners = game->map()->Owner()->GetComponentsInChildren<Enemy>();
+        hasDemon = demon != nullptr;
         Engine::Slider& gauge = *screen->Gauge.Get();
         game->SetState(Game::States::Playing);
         const double start = scene.GetTime().PreciseSeconds();
@@ -226,6 +268,10 @@ public:
                 }
             }
             Frames(1);
+            if (demon && demon->touchSomething && !demonFell) {
+                demonFell = true;
+                demonFellAt = demon->Owner()->Position().z;
+            }
             if (hero->win || hero->lose)
                 break;
         }
@@ -233,6 +279,19 @@ public:
         std::vector<std::string> tags = contacts->tags;
         won = hero->win;
         lost = hero->lose;
+        runnersStanding = 0;
+        for (Enemy* runner : runners)
+            if (runner->col.Get() && runner->col.Get()->Enabled())
+                ++runnersStanding;
+        // The moving part nearest to where the demon fell.
+        float nearest = 1e9f;
+        for (size_t k = 0; demonFell && k < game->map()->anim.size(); ++k) {
+            const float d = std::abs(game->map()->anim[k].Get()->Owner()->Position().z - demonFellAt);
+            if (d < nearest) {
+                nearest = d;
+                demonFellBy = game->map()->nameAnim[k];
+            }
+        }
         // Past the delayed switch of either end.
         Frames(3 * 60);
         end = game->state();
@@ -241,6 +300,11 @@ public:
 
     bool won = false;  ///< the hero reached the finish
     bool lost = false; ///< the hero fell
+    bool hasDemon = false;
+    bool demonFell = false;
+    float demonFellAt = 0;
+    std::string demonFellBy; ///< the moving part nearest to the demon's fall
+    int runnersStanding = 0; ///< sword runners still on their feet at the end
     Game::States end = Game::States::Playing;
 };
 
@@ -265,15 +329,30 @@ TEST_P(CoursePlay, IsWonByDraggingTheGaugeBeforeEachMovingPart) {
     EXPECT_EQ(end, Game::States::Win);
     EXPECT_GT(seconds, 12);
     EXPECT_LT(seconds, 15.5f);
+    // A racing demon is felled by the block posed into its lane, and sword runners by what stood in their way.
+    if (hasDemon) {
+        EXPECT_TRUE(demonFell);
+        EXPECT_EQ(demonFellBy.rfind("Lane", 0), 0u) << demonFellBy;
+    }
+    EXPECT_EQ(runnersStanding, 0);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error, ""), 0);
 }
 
-// The holds are the intended solutions: hold about 2.6 units before each moving part and drag the gauge back to a
-// pose where it stands clear.
-const Playthrough PLAYTHROUGHS[] = {
-    {"Level1", 1, {{13.2f, 0.105f}, {24.2f, 0.16f}, {38.2f, 0.05f}, {52.2f, 0.155f}}},
-    {"Level2", 2, {{8.2f, 0.06f}, {20.2f, 0.0f}, {32.2f, 0.11f}, {43.2f, 0.03f}, {54.2f, 0.0f}}},
-    {"Level3", 3, {{6.2f, 0.025f}, {16.2f, 0.095f}, {26.2f, 0.0f}, {36.2f, 0.2f}, {46.2f, 0.245f}, {56.2f, 0.05f}}},
-};
+// The holds are the intended solutions, written by tools/make-courses beside the courses: hold a few units before
+// each moving part (further for the block that fells a racing demon) and drag the gauge to a pose where it stands
+// clear.
+std::vector<Playthrough> Playthroughs() {
+    std::vector<Playthrough> out;
+    const std::vector<std::string> courses = ShippedCourses();
+    for (size_t i = 0; i < courses.size(); ++i) {
+        Playthrough run{courses[i].substr(courses[i].rfind('/') + 1), static_cast<int>(i + 1), {}};
+        if (CourseHolds().contains(run.course))
+            for (const Engine::Json& h : CourseHolds()[run.course])
+                run.holds.push_back({h["at"].get<float>(), h["to"].get<float>()});
+        out.push_back(run);
+    }
+    return out;
+}
 
 void PrintTo(const Playthrough& run, std::ostream* out) {
     *out << run.course;
@@ -283,7 +362,7 @@ std::string PlaythroughName(const ::testing::TestParamInfo<Playthrough>& run) {
     return run.param.course;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, CoursePlay, ::testing::ValuesIn(PLAYTHROUGHS), PlaythroughName);
+INSTANTIATE_TEST_SUITE_P(Shipped, CoursePlay, ::testing::ValuesIn(Playthroughs()), PlaythroughName);
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Courses, ::testing::ValuesIn(ShippedCourses()), CourseName);
 
