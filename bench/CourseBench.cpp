@@ -47,6 +47,7 @@
 #include "game/world/EnemyDemon.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BenchSummary.h"
+#include "tests/support/RunSceneDocument.h"
 
 #include <algorithm>
 #include <array>
@@ -330,16 +331,7 @@ struct GameRun {
         Korvel::Tessel::BaseManager::ResetShared();
         Korvel::Tessel::ZOManager::ResetInstance();
         std::tie(course, courseObjects) = HeaviestCourse(resources);
-        Engine::Json doc = Engine::Json::parse(R"({"objects": [
-          {"name": "DataManager", "components": [{"type": "DataManager"}]},
-          {"name": "ResourcesManager", "components": [{"type": "ResourcesManager", "fields": {"maps3Upgrade": []}}]},
-          {"name": "Game", "components": [{"type": "Game", "fields": {"menuGame": {"ref": "menu"}}}],
-           "children": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}],
-             "children": [{"name": "MenuGame", "components": [{"type": "UiRect"},
-                 {"type": "MenuGame", "id": "menu", "fields": {"sliderTime": {"ref": "time"}, "Gauge": {"ref": "gauge"}}}],
-               "children": [{"name": "Time", "id": "time", "active": false,
-                             "components": [{"type": "UiRect"}, {"type": "Slider", "id": "gauge"}, {"type": "EventTrigger"}]}]}]}]}]})");
-        doc["objects"][1]["components"][0]["fields"]["maps3Upgrade"].push_back(course);
+        const Engine::Json doc = TestSupport::RunSceneDocument(course);
         std::string error;
         if (course.empty() || !Engine::LoadSceneDocument(scene, doc, "bench", &resources, false, error)) {
             std::fprintf(stderr, "no course to run: %s\n", error.c_str());

@@ -25,6 +25,7 @@
 #include "game/menus/MenuGame.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/BenchSummary.h"
+#include "tests/support/RunSceneDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -90,17 +91,7 @@ struct Run {
         Korvel::ZOBehaviour::ResetRegistry();
         Korvel::Tessel::BaseManager::ResetShared();
         Korvel::Tessel::ZOManager::ResetInstance();
-        Engine::Json doc = Engine::Json::parse(R"({"objects": [
-          {"name": "DataManager", "components": [{"type": "DataManager"}]},
-          {"name": "ResourcesManager", "components": [{"type": "ResourcesManager", "fields": {"maps3Upgrade": []}}]},
-          {"name": "Game", "components": [{"type": "Game", "fields": {"menuGame": {"ref": "menu"}}}],
-           "children": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}],
-             "children": [{"name": "MenuGame", "components": [{"type": "UiRect"},
-                 {"type": "MenuGame", "id": "menu", "fields": {"sliderTime": {"ref": "time"}, "Gauge": {"ref": "gauge"}}}],
-               "children": [{"name": "Time", "id": "time", "active": false,
-                             "components": [{"type": "UiRect"}, {"type": "Slider", "id": "gauge"}, {"type": "EventTrigger"}]}]}]}]}]})");
-        if (withCourse)
-            doc["objects"][1]["components"][0]["fields"]["maps3Upgrade"].push_back("Levels/BenchCourse");
+        const Engine::Json doc = TestSupport::RunSceneDocument(withCourse ? "Levels/BenchCourse" : "");
         std::string error;
         if (!Engine::LoadSceneDocument(scene, doc, "bench", &resources, false, error))
             std::fprintf(stderr, "%s\n", error.c_str());

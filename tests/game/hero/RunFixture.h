@@ -10,6 +10,7 @@
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
 #include "support/GameFixture.h"
+#include "support/RunSceneDocument.h"
 
 #include <filesystem>
 #include <fstream>
@@ -58,17 +59,7 @@ inline const std::string& RunContent() {
 class RunFixture : public GameFixture {
 public:
     RunFixture() : GameFixture(RunContent()) {
-        const Engine::Json doc = Engine::Json::parse(R"({"objects": [
-          {"name": "DataManager", "components": [{"type": "DataManager"}]},
-          {"name": "ResourcesManager", "components": [{"type": "ResourcesManager",
-                                                         "fields": {"maps3Upgrade": ["Levels/TestCourse"]}}]},
-          {"name": "Game", "components": [{"type": "Game", "fields": {"menuGame": {"ref": "menu"}}}],
-           "children": [{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "UiRect"}],
-             "children": [{"name": "MenuGame", "components": [{"type": "UiRect"},
-                 {"type": "MenuGame", "id": "menu", "fields": {"sliderTime": {"ref": "time"}, "Gauge": {"ref": "gauge"}}}],
-               "children": [{"name": "Time", "id": "time", "active": false,
-                             "components": [{"type": "UiRect"}, {"type": "Slider", "id": "gauge"}, {"type": "EventTrigger"}]}]}]}]}
-        ]})");
+        const Engine::Json doc = RunSceneDocument("Levels/TestCourse");
         std::string error;
         EXPECT_TRUE(Engine::LoadSceneDocument(scene, doc, "run", &resources, false, error)) << error;
         Frames(2);
