@@ -24,13 +24,13 @@ namespace Korvel {
 template <class... Args> class Event {
 public:
     template <class C> void Add(C* owner, void (C::*method)(Args...)) {
-        Entry e{owner, Key(method), {}, false, [owner, method](Args... args) { (owner->*method)(args...); }};
-        if constexpr (std::is_base_of_v<Engine::Object, C>) {
-            e.life.Reset(owner);
-            e.tracked = true;
-        }
         DropDead();
-        _entries.push_back(std::move(e));
+        _entries.push_back(MakeEntry(owner, method));
+    }
+    /// Like Add, but called before every subscription made so far: for a handler whose work the others rely on.
+    template <class C> void AddFirst(C* owner, void (C::*method)(Args...)) {
+        DropDead();
+        _entries.insert(_entries.begin(), MakeEntry(owner, method));
     }
     /// Removes the first subscription of `method` on `owner`, alive or not.
     template <class C> void Remove(C* owner, void (C::*method)(Args...)) {
@@ -73,6 +73,14 @@ private:
         bool tracked;
         std::function<void(Args...)> call;
     };
+    template <class C> static Entry MakeEntry(C* owner, void (C::*method)(Args...)) {
+        Entry e{owner, Key(method), {}, false, [owner, method](Args... args) { (owner->*method)(args...); }};
+        if constexpr (std::is_base_of_v<Engine::Object, C>) {
+            e.life.Reset(owner);
+            e.tracked = true;
+        }
+        return e;
+    }
     void DropDead() {
         std::erase_if(_entries, [](const Entry& e) { return e.tracked && !e.life; });
     }

@@ -2,6 +2,9 @@
 
 #include "engine/physics/PhysicsTypes.h"
 #include "framework/FrameworkTypes.h"
+#include "game/bonus/BonusActivation.h"
+#include "game/bonus/BonusBehaviour.h"
+#include "game/bonus/BonusManager.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/Character.h"
 #include "game/flow/DataManager.h"
@@ -55,6 +58,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Coins, Key, Civil>();
     Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
     Engine::RegisterTypes<Canon, Bullet, ActivateFractureOnCollision, Explosion, Fire>();
+    Engine::RegisterTypes<BonusManager, BonusBehaviour, BonusActivation>();
     InstallGameRegistryScan();
 }
 

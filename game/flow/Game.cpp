@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "framework/core/ZOManager.h"
+#include "game/bonus/BonusManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Map.h"
 #include "game/flow/ResourcesManager.h"
@@ -22,6 +23,7 @@ ENGINE_REGISTER(Game) {
         .Field("menuWin", &Game::menuWin)
         .Field("menuSkins", &Game::menuSkins)
         .Field("menuChest", &Game::menuChest)
+        .Field("bonusManager", &Game::bonusManager)
         .Property("state", &Game::state, &Game::SetState)
         .Method("Win", &Game::Win)
         .Method("Lose", &Game::Lose);

@@ -5,6 +5,7 @@
 
 namespace Korvel {
 
+class BonusManager;
 class Map;
 class MenuHome;
 class MenuGame;
@@ -29,6 +30,7 @@ public:
     Engine::Handle<MenuWin> menuWin;
     Engine::Handle<MenuSkins> menuSkins;
     Engine::Handle<MenuChest> menuChest;
+    Engine::Handle<BonusManager> bonusManager; ///< the bonuses chosen for the coming run
 
     States state() const { return _state; }
     /// The transition: nothing when `v` is the current state; otherwise store, announce, then switch screens.
