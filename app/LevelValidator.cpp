@@ -584,18 +584,18 @@ void PrintTable(const std::vector<Engine::Json>& reports) {
 
 } // namespace
 
-bool ParseLevelList(const std::string& spec, int count, std::vector<int>& levels, std::string& error) {
+bool ParseLevelList(const std::string& list, int count, std::vector<int>& levels, std::string& error) {
     levels.clear();
     const auto number = [](std::string_view text, int& value) {
         const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
         return r.ec == std::errc{} && r.ptr == text.data() + text.size();
     };
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t end = spec.find(',', start);
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
         if (end == std::string::npos)
-            end = spec.size();
-        const std::string_view part(spec.data() + start, end - start);
+            end = list.size();
+        const std::string_view part(list.data() + start, end - start);
         const size_t dash = part.find('-');
         int a = 0, b = 0;
         const bool ok = dash == std::string_view::npos
@@ -603,7 +603,7 @@ bool ParseLevelList(const std::string& spec, int count, std::vector<int>& levels
                             : number(part.substr(0, dash), a) && number(part.substr(dash + 1), b);
         if (!ok || a < 1 || b < a || b > count) {
             error = "--levels expects course numbers from 1 to " + std::to_string(count) +
-                    ", such as 1-3 or 2,5, not '" + spec + "'";
+                    ", such as 1-3 or 2,5, not '" + list + "'";
             return false;
         }
         for (int l = a; l <= b; ++l)

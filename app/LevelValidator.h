@@ -12,8 +12,8 @@ namespace Korvel {
 /// folder and prints a table. The process exit code: 0 when every course was won and none is won without input.
 int ValidateLevels(const Options& options);
 
-/// The course numbers (from 1) that `spec` names: "3", "1-3", "2,5,7-9"; false with `error` for anything else or
+/// The course numbers (from 1) that `list` names: "3", "1-3", "2,5,7-9"; false with `error` for anything else or
 /// for a number outside 1..`count`.
-bool ParseLevelList(const std::string& spec, int count, std::vector<int>& levels, std::string& error);
+bool ParseLevelList(const std::string& list, int count, std::vector<int>& levels, std::string& error);
 
 } // namespace Korvel

@@ -10,20 +10,20 @@ namespace {
 
 TEST(LevelList, ReadsNumbersRangesAndListsOnce) {
     struct Case {
-        std::string spec;
+        std::string list;
         std::vector<int> levels;
     };
     const Case cases[] = {{"3", {3}}, {"1-3", {1, 2, 3}}, {"2,5", {2, 5}}, {"4-5,1,4", {4, 5, 1}}, {"6-6", {6}}};
     for (const Case& c : cases) {
         std::vector<int> levels;
         std::string error;
-        EXPECT_TRUE(Korvel::ParseLevelList(c.spec, 6, levels, error)) << c.spec << ": " << error;
-        EXPECT_EQ(levels, c.levels) << c.spec;
+        EXPECT_TRUE(Korvel::ParseLevelList(c.list, 6, levels, error)) << c.list << ": " << error;
+        EXPECT_EQ(levels, c.levels) << c.list;
     }
-    for (const std::string spec : {"", "7", "0-2", "3-2", "1,,2", "a", "1-", "-1"}) {
+    for (const std::string list : {"", "7", "0-2", "3-2", "1,,2", "a", "1-", "-1"}) {
         std::vector<int> levels;
         std::string error;
-        EXPECT_FALSE(Korvel::ParseLevelList(spec, 6, levels, error)) << spec;
+        EXPECT_FALSE(Korvel::ParseLevelList(list, 6, levels, error)) << list;
     }
 }
 
