@@ -124,10 +124,10 @@ TEST(ValidateLevels, ACourseWonWithoutInputFailsTheRun) {
 TEST(ValidateLevels, RejectsCoursesOutsideTheList) {
     TempDir dir;
     const std::string content = ValidatorContent();
-    for (const std::string spec : {"3", "0", "2-1", "x", "1,"}) {
-        const auto run =
-            RunHourglass({"--validate-levels", "--levels", spec, "--content", content, "--out", dir.File("out")}, dir);
-        EXPECT_EQ(run.exitCode, 2) << spec << ": " << run.output;
+    for (const std::string levels : {"3", "0", "2-1", "x", "1,"}) {
+        const auto run = RunHourglass(
+            {"--validate-levels", "--levels", levels, "--content", content, "--out", dir.File("out")}, dir);
+        EXPECT_EQ(run.exitCode, 2) << levels << ": " << run.output;
         EXPECT_NE(run.output.find("--levels"), std::string::npos) << run.output;
     }
 }
