@@ -198,6 +198,8 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     Tessel::AdsManager::DATA_PRIVACY_URL = settings.dataPrivacyUrl;
     Engine::RecordingSdks sdks;
     sdks.Install();
+    sdks.adMediation.interstitialLoaded = sdks.adMediation.rewardedLoaded = o.ads != "none";
+    sdks.adMediation.watchedThrough = o.ads != "early";
     dump.sdks = &sdks;
 
     std::optional<ScriptPlayer> player;

@@ -28,6 +28,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--lang", o.lang, "System language name, such as English or Catalan");
     cli.add_flag("--offline", o.offline, "Report the network as unreachable");
+    cli.add_option("--ads", o.ads,
+                   "What the ad network does: none (no ad ever loads, the default), watch (every ad is loaded and "
+                   "closes a frame after it shows, rewarded ads watched to the end) or early (the same, rewarded "
+                   "ads closed before their end)")
+        ->check(CLI::IsMember({"none", "watch", "early"}));
     std::string screen;
     cli.add_option("--screen", screen, "Screen size in pixels, WxH (headless default 1248x2688)");
     cli.add_option("--script", o.scriptFile, "Scripted input (JSON)")->check(CLI::ExistingFile);

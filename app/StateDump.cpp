@@ -92,7 +92,8 @@ Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
     return {{"tokenAttribution", sdks->tokenAttribution.calls},
             {"keyAttribution", sdks->keyAttribution.calls},
             {"social", sdks->social.calls},
-            {"haptics", Haptics(sdks->haptics)}};
+            {"haptics", Haptics(sdks->haptics)},
+            {"adMediation", sdks->adMediation.events}};
 }
 
 Engine::Json PlayerState(const Engine::AudioPlayer& player) {

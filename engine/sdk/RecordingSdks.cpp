@@ -8,6 +8,7 @@ void RecordingSdks::Install() {
     _installed.Set<KeyAttributionSdk>(&keyAttribution);
     _installed.Set<SocialSdk>(&social);
     _installed.Set<HapticsSdk>(&haptics);
+    _installed.Set<AdMediationSdk>(&adMediation);
 }
 
 } // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Services.h"
+#include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/HapticsSdk.h"
 #include "engine/sdk/KeyAttributionSdk.h"
 #include "engine/sdk/SocialSdk.h"
@@ -16,11 +17,16 @@ public:
     RecordingKeyAttributionSdk keyAttribution;
     RecordingSocialSdk social;
     RecordingHapticsSdk haptics;
+    ScriptedAdMediationSdk adMediation; ///< loads nothing until told to, so every ad request answers at once
 
-    /// Installs TokenAttributionSdk, KeyAttributionSdk, SocialSdk and HapticsSdk; undone at Uninstall or destruction.
+    /// Installs TokenAttributionSdk, KeyAttributionSdk, SocialSdk, HapticsSdk and AdMediationSdk; undone at Uninstall
+    /// or destruction.
     void Install();
     void Uninstall() { _installed.Restore(); }
-    void Poll() { social.Poll(); }
+    void Poll() {
+        social.Poll();
+        adMediation.Poll();
+    }
 
 private:
     ServiceScope _installed;

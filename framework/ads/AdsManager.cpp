@@ -2,8 +2,12 @@
 
 #include "engine/core/Services.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "framework/core/SoundManager.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
+
+#include <utility>
 
 namespace Korvel::Tessel {
 
@@ -20,33 +24,94 @@ void AdsManager::OnCreate() {
         ZOConfig::LogWarning("[Ads] not init");
 }
 
+namespace {
+
+using Format = Engine::AdMediationSdk::Format;
+
+Engine::AdMediationSdk* Network() {
+    return Engine::Services::Get<Engine::AdMediationSdk>();
+}
+
+} // namespace
+
 bool AdsManager::IsInterstitial(bool force) const {
-    (void)force;
-    // No ad-mediation SDK is running, so no interstitial is ever loaded.
-    return false;
+    const ZOConfig* config = zoManager() ? zoManager()->zoConfig.get() : nullptr;
+    Engine::AdMediationSdk* network = Network();
+    if (!config || config->AndroidInterstitial.empty() || !network || !IsAdsShow() || !_askedOnce)
+        return false;
+    if (!force && GetTime().PreciseSeconds() - _pauseFrom < GetInterstitialDelay())
+        return false;
+    return network->IsLoaded(Format::Interstitial);
 }
 
 bool AdsManager::IsRewardBasedVideo() const {
-    return false;
+    const ZOConfig* config = zoManager() ? zoManager()->zoConfig.get() : nullptr;
+    Engine::AdMediationSdk* network = Network();
+    return config && !config->AndroidRewarded.empty() && network && network->IsLoaded(Format::Rewarded);
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, bool force) {
     (void)delai;
-    if (!IsInterstitial(force)) {
+    const bool due = IsInterstitial(force);
+    _askedOnce = true;
+    if (!due || _showing != Held::None) {
         if (action)
             action();
         return false;
     }
+    _interstitialAction = std::move(action);
+    PauseMusic();
+    if (!Network()->Show(Format::Interstitial, ClosedHandler()))
+        return true; // a display failure: the game stays where it is and may ask again
+    _showing = Held::Interstitial;
     return true;
 }
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
-    if (!IsRewardBasedVideo()) {
+    if (!IsRewardBasedVideo() || _showing != Held::None) {
         if (action)
             action(false);
         return false;
     }
+    _rewardedAction = std::move(action);
+    PauseMusic();
+    if (!Network()->Show(Format::Rewarded, ClosedHandler()))
+        return true;
+    _showing = Held::Rewarded;
+    rewardedVisible = true;
     return true;
+}
+
+std::function<void(bool)> AdsManager::ClosedHandler() {
+    // The network may outlive this manager (a scene replaced while an ad is up): a late close finds it gone.
+    return [self = Engine::Handle<AdsManager>(this)](bool rewarded) {
+        if (AdsManager* ads = self.Get())
+            ads->Closed(rewarded);
+    };
+}
+
+void AdsManager::Closed(bool rewarded) {
+    const Held closed = std::exchange(_showing, Held::None);
+    ResumeMusic();
+    if (closed == Held::Interstitial) {
+        _pauseFrom = GetTime().PreciseSeconds();
+        if (auto action = std::exchange(_interstitialAction, nullptr))
+            action();
+    } else if (closed == Held::Rewarded) {
+        rewardedVisible = false;
+        if (auto action = std::exchange(_rewardedAction, nullptr))
+            action(rewarded);
+    }
+}
+
+void AdsManager::PauseMusic() {
+    if (SoundManager* sound = zoManager() ? zoManager()->soundManager() : nullptr)
+        sound->PauseMusic();
+}
+
+void AdsManager::ResumeMusic() {
+    if (SoundManager* sound = zoManager() ? zoManager()->soundManager() : nullptr)
+        sound->UnPauseMusic();
 }
 
 bool AdsManager::IsAdsShow() const {
