@@ -5,6 +5,7 @@
 #include "game/bonus/BonusActivation.h"
 #include "game/bonus/BonusBehaviour.h"
 #include "game/bonus/BonusManager.h"
+#include "game/bonus/Bonuses.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/Character.h"
 #include "game/flow/DataManager.h"
@@ -58,7 +59,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Coins, Key, Civil>();
     Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
     Engine::RegisterTypes<Canon, Bullet, ActivateFractureOnCollision, Explosion, Fire>();
-    Engine::RegisterTypes<BonusManager, BonusBehaviour, BonusActivation>();
+    Engine::RegisterTypes<BonusManager, BonusBehaviour, BonusActivation, Bonuses>();
     InstallGameRegistryScan();
 }
 
