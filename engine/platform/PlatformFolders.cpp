@@ -46,6 +46,14 @@ std::filesystem::path ContentRootPath(std::string_view option, const std::filesy
     if (!option.empty())
         return std::filesystem::path(option);
     std::error_code ec;
+    // An installed program (PREFIX/bin/NAME) finds its content in PREFIX/share/NAME, even on a machine that also
+    // has the source checkout it was built from.
+    if (!executable.empty()) {
+        const std::filesystem::path installed =
+            executable.parent_path().parent_path() / "share" / executable.filename() / "Resources";
+        if (executable.parent_path().filename() == "bin" && std::filesystem::is_directory(installed, ec))
+            return installed;
+    }
     if (!sourceTree.empty() && std::filesystem::is_directory(sourceTree, ec))
         return sourceTree;
     return executable.parent_path() / "Resources";
