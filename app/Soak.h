@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Korvel {
+
+/// What `hourglass-soak` is told on its command line.
+struct SoakOptions {
+    int levels = 50;
+    unsigned long long seed = 1;
+    std::string outDir = "out/soak";
+    std::vector<std::string> scriptDirs; ///< folders of the level validator's LevelN.json, searched in order
+    std::string contentDir;
+    double maxRssMb = 100;       ///< the resident size no level may end above; 0 leaves it unchecked
+    double maxGrowthPercent = 2; ///< growth of the resident size from the baseline level to the last
+    int baselineLevel = 50;      ///< the level after which the memory should hold still
+};
+
+struct SoakParseResult {
+    SoakOptions options;
+    bool exit = false; ///< true when the program should stop now (help or an error)
+    int exitCode = 0;
+    std::string output;
+};
+
+/// Parses argv; never throws, never exits.
+SoakParseResult ParseSoakCommandLine(int argc, const char* const* argv);
+
+/// Plays `options.levels` levels one after another in this one process through the game's own headless runner:
+/// each course with the validator's winning holds, now and then a run left alone, a bonus bought through a
+/// rewarded ad, a skin bought or the language switched, a retry after every loss. After each level it records the
+/// resident size, the allocations `allocations` counted and the frame cost into soak.csv and soak.json under the
+/// output folder. The exit code: 0 when every bound held, 1 when one broke, 2 when the soak could not run.
+int RunSoak(const SoakOptions& options, const std::function<long long()>& allocations);
+
+} // namespace Korvel
