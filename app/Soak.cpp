@@ -24,6 +24,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -86,6 +87,7 @@ bool ReadHolds(const std::string& file, Holds& holds, std::string& error) {
 class LogTally final : public Engine::LogSink {
 public:
     void Write(const Engine::LogLine& line) override {
+        ++lines;
         if (line.level != Engine::LogLevel::Warning && line.level != Engine::LogLevel::Error)
             return;
         std::lock_guard lock(_mutex);
@@ -96,6 +98,7 @@ public:
                  it != samples.end())
             ++it->second;
     }
+    std::atomic<long long> lines{0};
     int warnings = 0;
     int errors = 0;
     std::map<std::string, int> samples;
@@ -136,6 +139,7 @@ struct LevelRecord {
     long long frames = 0;
     long long residentKiB = 0;
     long long allocations = 0;
+    long long liveBlocks = 0; ///< heap blocks held at the level's end
     double meanMs = 0;
     double worstMs = 0;
 };
@@ -144,8 +148,7 @@ struct LevelRecord {
 /// level.
 class SoakDriver {
 public:
-    SoakDriver(const SoakOptions& o, std::function<long long()> allocations)
-        : _o(o), _allocations(std::move(allocations)), _random(o.seed) {}
+    SoakDriver(const SoakOptions& o, const AllocationCounts& counts) : _o(o), _counts(counts), _random(o.seed) {}
 
     /// True when the soak is over, done or broken.
     bool AfterFrame(const ScriptHost& host);
@@ -167,7 +170,7 @@ private:
     void SwitchLanguage();
 
     const SoakOptions& _o;
-    std::function<long long()> _allocations;
+    const AllocationCounts& _counts;
     std::mt19937_64 _random;
     std::map<size_t, std::optional<Holds>> _holds; ///< by course index in maps3Upgrade; none when unreadable
 
@@ -222,7 +225,8 @@ bool SoakDriver::AfterFrame(const ScriptHost& h) {
         if (frame >= _endFrame + RESULT_FRAMES && frame % PHASE_FRAMES == 0) {
             _level.frames = frame - _homeFrame;
             _level.residentKiB = ResidentKiB();
-            _level.allocations = _allocations() - _allocationsAtStart;
+            _level.allocations = _counts.allocations() - _allocationsAtStart;
+            _level.liveBlocks = _counts.allocations() - _counts.frees();
             _level.meanMs = _timedFrames ? _sumMs / static_cast<double>(_timedFrames) : 0;
             records.push_back(_level);
             if (static_cast<int>(records.size()) >= _o.levels)
@@ -243,7 +247,7 @@ void SoakDriver::StartHome(long long frame) {
     _level = LevelRecord{};
     _level.index = static_cast<int>(records.size()) + 1;
     _level.storedLevel = ZOBehaviour::DATAMANAGER ? ZOBehaviour::DATAMANAGER->GetLevel() : 0;
-    _allocationsAtStart = _allocations();
+    _allocationsAtStart = _counts.allocations();
     _sumMs = 0;
     _timedFrames = 0;
     _buy = Chance(BUY_CHANCE);
@@ -429,12 +433,13 @@ void SoakDriver::SwitchLanguage() {
 
 std::string Csv(const std::vector<LevelRecord>& records) {
     std::string out = "level,storedLevel,course,outcome,holds,bonus,skin,language,frames,residentKiB,allocations,"
-                      "meanMs,worstMs\n";
+                      "liveBlocks,meanMs,worstMs\n";
     char line[512];
     for (const LevelRecord& r : records) {
-        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%s,%s,%s,%lld,%lld,%lld,%.4f,%.4f\n", r.index, r.storedLevel,
-                      r.course.c_str(), r.outcome.c_str(), r.withHolds ? 1 : 0, r.bonus.c_str(), r.skin.c_str(),
-                      r.language.c_str(), r.frames, r.residentKiB, r.allocations, r.meanMs, r.worstMs);
+        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%s,%s,%s,%lld,%lld,%lld,%lld,%.4f,%.4f\n", r.index,
+                      r.storedLevel, r.course.c_str(), r.outcome.c_str(), r.withHolds ? 1 : 0, r.bonus.c_str(),
+                      r.skin.c_str(), r.language.c_str(), r.frames, r.residentKiB, r.allocations, r.liveBlocks,
+                      r.meanMs, r.worstMs);
         out += line;
     }
     return out;
@@ -479,7 +484,7 @@ SoakParseResult ParseSoakCommandLine(int argc, const char* const* argv) {
     return result;
 }
 
-int RunSoak(const SoakOptions& so, const std::function<long long()>& allocations) {
+int RunSoak(const SoakOptions& so, const AllocationCounts& counts) {
     const fs::path dataDir = fs::temp_directory_path() / ("hd-soak-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(dataDir, ec);
@@ -499,7 +504,7 @@ int RunSoak(const SoakOptions& so, const std::function<long long()>& allocations
     o.contentDir = so.contentDir;
     o.dataDir = dataDir.string();
 
-    SoakDriver driver(so, allocations);
+    SoakDriver driver(so, counts);
     RunHooks hooks;
     hooks.quiet = true;
     hooks.afterFrame = [&](const ScriptHost& host) { return driver.AfterFrame(host); };
@@ -555,6 +560,8 @@ int RunSoak(const SoakOptions& so, const std::function<long long()>& allocations
             summary["residentMiB"]["baseline"] = Mb(base.residentKiB);
             summary["residentMiB"]["baselineLevel"] = so.baselineLevel;
             summary["growthPercent"] = growth;
+            summary["liveBlocks"] = {
+                {"first", first.liveBlocks}, {"baseline", base.liveBlocks}, {"last", last.liveBlocks}};
             long long after = 0;
             for (size_t i = static_cast<size_t>(so.baselineLevel); i < records.size(); ++i)
                 after += records[i].allocations;
@@ -575,7 +582,10 @@ int RunSoak(const SoakOptions& so, const std::function<long long()>& allocations
     if (held >= 10 && heldWins * 2 < held)
         broken.push_back("only " + std::to_string(heldWins) + " of " + std::to_string(held) +
                          " runs with the validator's holds were won");
-    summary["log"] = {{"warnings", tally->warnings}, {"errors", tally->errors}, {"samples", tally->samples}};
+    summary["log"] = {{"lines", tally->lines.load()},
+                      {"warnings", tally->warnings},
+                      {"errors", tally->errors},
+                      {"samples", tally->samples}};
     summary["broken"] = broken;
     summary["ok"] = broken.empty();
 

@@ -28,11 +28,18 @@ struct SoakParseResult {
 /// Parses argv; never throws, never exits.
 SoakParseResult ParseSoakCommandLine(int argc, const char* const* argv);
 
+/// What the soak's program counts of the heap: blocks handed out and given back, since it started.
+struct AllocationCounts {
+    std::function<long long()> allocations;
+    std::function<long long()> frees;
+};
+
 /// Plays `options.levels` levels one after another in this one process through the game's own headless runner:
 /// each course with the validator's winning holds, now and then a run left alone, a bonus bought through a
 /// rewarded ad, a skin bought or the language switched, a retry after every loss. After each level it records the
-/// resident size, the allocations `allocations` counted and the frame cost into soak.csv and soak.json under the
-/// output folder. The exit code: 0 when every bound held, 1 when one broke, 2 when the soak could not run.
-int RunSoak(const SoakOptions& options, const std::function<long long()>& allocations);
+/// resident size, the allocations `counts` counted, the blocks still held, and the frame cost into soak.csv and
+/// soak.json under the output folder. The exit code: 0 when every bound held, 1 when one broke, 2 when the soak could
+/// not run.
+int RunSoak(const SoakOptions& options, const AllocationCounts& counts);
 
 } // namespace Korvel

@@ -1,5 +1,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 
+#include "engine/sdk/RecordLimit.h"
+
 #include <utility>
 
 namespace Engine {
@@ -16,10 +18,10 @@ bool ScriptedAdMediationSdk::Show(Format format, std::function<void(bool rewarde
     if (!IsLoaded(format) || Showing())
         return false;
     if (failDisplay) {
-        events.push_back(std::string("display failed ") + ToString(format));
+        AppendBounded(events, std::string("display failed ") + ToString(format));
         return false;
     }
-    events.push_back(std::string("show ") + ToString(format));
+    AppendBounded(events, std::string("show ") + ToString(format));
     _format = format;
     _closed = std::move(closed);
     return true;
@@ -29,8 +31,8 @@ void ScriptedAdMediationSdk::Close() {
     if (!Showing())
         return;
     const bool rewarded = _format == Format::Rewarded && watchedThrough;
-    events.push_back(std::string("closed ") + ToString(_format) +
-                     (_format == Format::Rewarded ? (rewarded ? " (watched)" : " (early)") : ""));
+    AppendBounded(events, std::string("closed ") + ToString(_format) +
+                              (_format == Format::Rewarded ? (rewarded ? " (watched)" : " (early)") : ""));
     // The handler may show the next ad at once, so it must find this one gone.
     auto closed = std::exchange(_closed, nullptr);
     closed(rewarded);

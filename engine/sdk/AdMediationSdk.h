@@ -25,7 +25,8 @@ const char* ToString(AdMediationSdk::Format format);
 
 /// An ad network whose answers a test or a script sets: which formats are loaded, whether a rewarded ad is watched
 /// through or closed early, whether the display fails, and whether a shown ad closes by itself at the next Poll or
-/// stays up until Close. Records every call and event in order, for the state dump and tests.
+/// stays up until Close. Records its calls and events in order (the latest RECORD_LIMIT), for the state dump and
+/// tests.
 class ScriptedAdMediationSdk final : public AdMediationSdk {
 public:
     bool interstitialLoaded = false;
