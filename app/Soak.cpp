@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -139,7 +140,9 @@ struct LevelRecord {
     long long frames = 0;
     long long residentKiB = 0;
     long long allocations = 0;
-    long long liveBlocks = 0; ///< heap blocks held at the level's end
+    long long liveBlocks = 0;  ///< heap blocks held at the level's end
+    long long heapUsedKiB = 0; ///< what malloc has handed out and not had back, every library's share included
+    long long heapFreeKiB = 0; ///< what malloc keeps free between the blocks it handed out
     double meanMs = 0;
     double worstMs = 0;
 };
@@ -227,6 +230,9 @@ bool SoakDriver::AfterFrame(const ScriptHost& h) {
             _level.residentKiB = ResidentKiB();
             _level.allocations = _counts.allocations() - _allocationsAtStart;
             _level.liveBlocks = _counts.allocations() - _counts.frees();
+            const struct mallinfo2 heap = mallinfo2();
+            _level.heapUsedKiB = static_cast<long long>(heap.uordblks / 1024);
+            _level.heapFreeKiB = static_cast<long long>(heap.fordblks / 1024);
             _level.meanMs = _timedFrames ? _sumMs / static_cast<double>(_timedFrames) : 0;
             records.push_back(_level);
             if (static_cast<int>(records.size()) >= _o.levels)
@@ -433,13 +439,13 @@ void SoakDriver::SwitchLanguage() {
 
 std::string Csv(const std::vector<LevelRecord>& records) {
     std::string out = "level,storedLevel,course,outcome,holds,bonus,skin,language,frames,residentKiB,allocations,"
-                      "liveBlocks,meanMs,worstMs\n";
+                      "liveBlocks,heapUsedKiB,heapFreeKiB,meanMs,worstMs\n";
     char line[512];
     for (const LevelRecord& r : records) {
-        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%s,%s,%s,%lld,%lld,%lld,%lld,%.4f,%.4f\n", r.index,
+        std::snprintf(line, sizeof line, "%d,%d,%s,%s,%d,%s,%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%.4f,%.4f\n", r.index,
                       r.storedLevel, r.course.c_str(), r.outcome.c_str(), r.withHolds ? 1 : 0, r.bonus.c_str(),
                       r.skin.c_str(), r.language.c_str(), r.frames, r.residentKiB, r.allocations, r.liveBlocks,
-                      r.meanMs, r.worstMs);
+                      r.heapUsedKiB, r.heapFreeKiB, r.meanMs, r.worstMs);
         out += line;
     }
     return out;
@@ -562,6 +568,8 @@ int RunSoak(const SoakOptions& so, const AllocationCounts& counts) {
             summary["growthPercent"] = growth;
             summary["liveBlocks"] = {
                 {"first", first.liveBlocks}, {"baseline", base.liveBlocks}, {"last", last.liveBlocks}};
+            summary["heapUsedKiB"] = {
+                {"first", first.heapUsedKiB}, {"baseline", base.heapUsedKiB}, {"last", last.heapUsedKiB}};
             long long after = 0;
             for (size_t i = static_cast<size_t>(so.baselineLevel); i < records.size(); ++i)
                 after += records[i].allocations;
