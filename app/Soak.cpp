@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
-#include "engine/input/InputQueue.h"
 #include "engine/ui/Button.h"
 #include "foundation/ZOBehaviour.h"
 #include "framework/core/I18nManager.h"
