@@ -150,7 +150,10 @@ struct LevelRecord {
 /// level.
 class SoakDriver {
 public:
-    SoakDriver(const SoakOptions& o, const AllocationCounts& counts) : _o(o), _counts(counts), _random(o.seed) {}
+    SoakDriver(const SoakOptions& o, const AllocationCounts& counts) : _o(o), _counts(counts), _random(o.seed) {
+        // The soak's own records are taken before the first level, so that their growth is not the game's.
+        records.reserve(static_cast<size_t>(o.levels));
+    }
 
     /// True when the soak is over, done or broken.
     bool AfterFrame(const ScriptHost& host);
