@@ -21,11 +21,20 @@ def sprite(name):
 
 # The screen.
 
+def banner():
+    """The title on a dark band across the screen, edged by a light line and an orange one."""
+    return ui.obj("Banner", [ui.rect((0, 0.79), (0, 270), anchor_max=(1, 0.79)), ui.image(color=BACKDROP)], [
+        ui.obj("EdgeTop", [ui.rect((0, 1), (0, 8), (0, 0), (0.5, 1), anchor_max=(1, 1)), ui.image(color=RIM)]),
+        ui.obj("EdgeBottom", [ui.rect((0, 0), (0, 8), (0, 0), (0.5, 0), anchor_max=(1, 0)), ui.image(color=ORANGE)]),
+        ui.obj("Title", [ui.stretch((40, 10, 40, 10)), ui.text("TRY AGAIN", 150), ui.component("I18nElement")]),
+    ])
+
+
 def screen():
     return ui.screen(NAME, ui.component("MenuLose", "lose", {"bRetry": ui.ref("lose:bRetry"),
                                                              "bSkip": ui.ref("lose:bSkip")}), [
-        ui.obj("Dim", [ui.stretch(), ui.image(color=(0.1, 0.02, 0.05, 0.6))]),
-        ui.obj("Title", [ui.rect((0.5, 0.79), (1160, 240)), ui.text("TRY AGAIN", 150), ui.component("I18nElement")]),
+        ui.obj("Dim", [ui.stretch(), ui.image(color=(0.1, 0.02, 0.05, 0.66))]),
+        banner(),
         ui.obj("Picture", [ui.rect((0.5, 0.565), (640, 640)), ui.image(sprite("LosePicture"), raycastTarget=False)]),
         ui.obj("bRetry", [ui.rect((0.5, 0.305), (780, 230)), ui.image(sprite("LoseRetryButton")),
                           ui.component("Button", "lose:bRetry")],
