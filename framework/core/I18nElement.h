@@ -13,6 +13,8 @@ class I18nElement : public BaseManager {
 public:
     /// Sets the label's text to the key's text in the stored language.
     void UpdateText();
+    /// Changes the key the label shows, and shows it translated at once.
+    void SetKey(const std::string& key);
     const std::string& Key() const { return _key; }
 
 protected:
