@@ -27,6 +27,11 @@ void I18nElement::OnDestroyNotQuitting() {
         i18n->DelElement(this);
 }
 
+void I18nElement::SetKey(const std::string& key) {
+    _key = key;
+    UpdateText();
+}
+
 void I18nElement::UpdateText() {
     Engine::Text* text = _text.Get();
     I18nManager* i18n = zoManager() ? zoManager()->i18nManager() : nullptr;

@@ -14,6 +14,8 @@ public:
     /// Sets the label's text to the key's text in the stored language.
     void UpdateText();
     const std::string& Key() const { return _key; }
+    /// Takes `key` as the label's key from now on and shows its text at once.
+    void SetKey(const std::string& key);
 
 protected:
     /// Takes the label's text as the key, translates it and registers with the localisation service.
