@@ -10,8 +10,8 @@ NAME = "MenuChest"
 
 CHESTS = 9
 COLUMNS = 3
-SLOT = (340, 320)
-GAP = 34
+SLOT = (330, 300)
+GAP = 30
 KEY_STEP = 190
 
 WOOD_LIGHT = (0.74, 0.42, 0.18, 1.0)
@@ -78,11 +78,11 @@ def halo():
 
 def slot():
     """A chest's place: a dark see-through tile with a light rim, greyed once the chest is open."""
-    w, h = 136, 128
-    shape = box(68, 64, 64, 60, 14)
-    return render(w, h, [(shape, (0.10, 0.12, 0.24, 0.82)),
-                         (box(68, 36, 56, 22, 12), (1, 1, 1, 0.05)),
-                         (stroke(box(68, 64, 61, 57, 12), 2), (1, 1, 1, 0.75))])
+    w, h = 132, 120
+    shape = box(66, 60, 62, 56, 14)
+    return render(w, h, [(shape, (0.10, 0.12, 0.24, 0.86)),
+                         (box(66, 34, 54, 20, 12), (1, 1, 1, 0.05)),
+                         (stroke(box(66, 60, 59, 53, 12), 2), (1, 1, 1, 0.75))])
 
 
 def door():
@@ -115,14 +115,14 @@ def chest_button(i):
             "bt": ui.ref(prefix + "bt"), "iChest": ui.ref(prefix + "closed"), "iSkin": ui.ref(prefix + "skin"),
             "iGold": ui.ref(prefix + "gold"), "TMoney": ui.ref(prefix + "money"), "menuChest": ui.ref("chest")}),
     ], [
-        ui.obj("Closed", [rect_id(prefix + "closed", size=(270, 225), pos=(0, -4)),
+        ui.obj("Closed", [rect_id(prefix + "closed", size=(262, 218), pos=(0, -4)),
                           ui.image("Sprites/Menus/ChestClosed", raycastTarget=False)]),
         ui.obj("Skin", [rect_id(prefix + "skin", size=(250, 250)), ui.image(raycastTarget=False)],
                active=False),
-        ui.obj("Gold", [rect_id(prefix + "gold", size=(300, 300))], [
-            ui.obj("Pile", [ui.rect((0.5, 1), (230, 188), (0, -20), (0.5, 1)),
+        ui.obj("Gold", [rect_id(prefix + "gold", size=(300, 290))], [
+            ui.obj("Pile", [ui.rect((0.5, 1), (220, 180), (0, -16), (0.5, 1)),
                             ui.image("Sprites/Menus/ChestCoinPile", raycastTarget=False)]),
-            ui.obj("Amount", [ui.rect((0.5, 0), (300, 110), (0, 10), (0.5, 0)),
+            ui.obj("Amount", [ui.rect((0.5, 0), (300, 100), (0, 8), (0.5, 0)),
                               ui.text("0", 84, (1.0, 0.9, 0.45, 1), id=prefix + "money")]),
         ], active=False),
     ])
@@ -149,7 +149,7 @@ def screen():
             ui.obj("Picture", [ui.rect(size=(290, 290)), ui.image("Sprites/Menus/ChestCoin", id="chest:skinSprite")]),
         ]),
         keys(),
-        ui.obj("Chests", [ui.rect(size=(COLUMNS * SLOT[0] + 2 * GAP, 3 * SLOT[1] + 2 * GAP), pos=(0, -280))],
+        ui.obj("Chests", [ui.rect(size=(COLUMNS * SLOT[0] + 2 * GAP, 3 * SLOT[1] + 2 * GAP), pos=(0, -234))],
                [chest_button(i) for i in range(CHESTS)]),
         ui.obj("bt3Keys", [ui.rect((0.5, 0), (760, 200), (0, 330), (0.5, 0)), ui.image("Sprites/Menus/ChestPill"),
                            ui.component("Button", "chest:bt3Keys")], [

@@ -18,7 +18,7 @@ GOLD = (1.0, 0.76, 0.16, 1.0)
 GOLD_DEEP = (0.78, 0.48, 0.04, 1.0)
 GOLD_EDGE = (0.45, 0.25, 0.02, 1.0)
 SHADOW = (0.0, 0.0, 0.0, 0.35)
-DIM = (0.02, 0.03, 0.07, 0.86)
+DIM = (0.02, 0.03, 0.07, 0.93)
 
 ROWS = 3                  # six characters: the grid the scene is built for; the shop sizes it for the catalogue
 ROW = 355                 # one row of the grid, spacing included
@@ -34,9 +34,9 @@ def ellipse(cx, cy, rx, ry):
 
 # Drawings shared with the chest room.
 
-def panel(w, h, radius):
+def panel(w, h, radius, fill=BACKDROP):
     """A dark see-through panel with a light rim, drawn small for an Image that stretches it."""
-    return render(w, h, [(box(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), BACKDROP),
+    return render(w, h, [(box(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), fill),
                          (stroke(box(w / 2, h / 2, w / 2 - 3, h / 2 - 3, radius - 2), 2.2), RIM)])
 
 
@@ -175,7 +175,7 @@ def screen():
 
 def sprites():
     return {
-        "SkinsPanel": lambda: panel(228, 360, 16),
+        "SkinsPanel": lambda: panel(228, 360, 16, (0.06, 0.08, 0.15, 0.95)),
         "SkinsTile": tile,
         "SkinsLock": padlock,
         "SkinsSticker": sticker,

@@ -1,14 +1,19 @@
 #include "game/menus/MenuSkins.h"
 
 #include "engine/core/Services.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/Character.h"
 #include "game/flow/ResourcesManager.h"
 #include "game/menus/InGameSupport.h"
+#include "game/menus/MenuChest.h"
+#include "game/menus/MenuChestsButton.h"
 #include "game/menus/MenuSkinsButton.h"
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -208,6 +213,46 @@ TEST_F(SkinsShop, BackClosesTheShopOnceTheInterstitialIsDone) {
     // The first interstitial after launch never shows: the shop closes at once.
     Tap("Game/Canvas/MenuSkins/bBack");
     EXPECT_FALSE(shop()->Owner()->ActiveSelf());
+}
+
+// Pictures for a human eye of the shop and of the chest room with some chests open, at the smallest phone screen
+// and at the reference one, drawn offscreen into the folder named by HD_MENU_SHOTS; skipped without it or without
+// offscreen drawing.
+TEST_F(SkinsShop, PicturesOfTheShopAndTheChestRoom) {
+    const char* dir = std::getenv("HD_MENU_SHOTS");
+    if (!dir)
+        GTEST_SKIP() << "HD_MENU_SHOTS names no folder";
+    Engine::ScopedService<Engine::AssetSource> fonts{&resources};
+    data()->UnlockCharacter(characters()[2]->label);
+    data()->SetCoins(120);
+    for (const Engine::Vec2 size : {Engine::Vec2{64, 64}, Engine::Vec2{576, 1248}, Engine::Vec2{1248, 2688}}) {
+        std::string error;
+        auto context = Engine::OffscreenContext::Create(static_cast<int>(size.x), static_cast<int>(size.y), error);
+        if (!context)
+            GTEST_SKIP() << error;
+        Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
+        renderer.SetContext(context.get());
+        const std::string suffix = "-" + std::to_string(static_cast<int>(size.x)) + ".png";
+        auto shot = [&](const std::string& name) {
+            EXPECT_TRUE(context->SaveScreenshot(std::string(dir) + "/" + name + suffix, error)) << error;
+        };
+        Open();
+        RunFor(1.0);
+        shot("skins");
+        shop()->Hide();
+
+        MenuChest* room = game()->menuChest.Get();
+        room->BeginBonus();
+        Frames(2);
+        // Two coin chests and the skin's: the keys run out and the way out and the refill come up.
+        const int skin = room->skinNumberChest;
+        for (int i : {skin == 0 ? 1 : 0, skin == 4 ? 8 : 4, skin})
+            TapObject(*room->btChest[i]->Owner());
+        RunFor(1.0);
+        shot("chest");
+        room->Hide();
+        renderer.SetContext(nullptr);
+    }
 }
 
 } // namespace
