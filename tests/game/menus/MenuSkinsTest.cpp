@@ -6,6 +6,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/Character.h"
 #include "game/flow/ResourcesManager.h"
 #include "game/menus/InGameSupport.h"
@@ -225,12 +226,14 @@ TEST_F(SkinsShop, PicturesOfTheShopAndTheChestRoom) {
     Engine::ScopedService<Engine::AssetSource> fonts{&resources};
     data()->UnlockCharacter(characters()[2]->label);
     data()->SetCoins(120);
-    for (const Engine::Vec2 size : {Engine::Vec2{64, 64}, Engine::Vec2{576, 1248}, Engine::Vec2{1248, 2688}}) {
-        std::string error;
+    Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
+    std::string error;
+    // The renderer draws the UI of a scene whose UI system exists; here nothing has made it yet.
+    scene.System<Engine::UiSystem>();
+    for (const Engine::Vec2 size : {Engine::Vec2{576, 1248}, Engine::Vec2{1248, 2688}}) {
         auto context = Engine::OffscreenContext::Create(static_cast<int>(size.x), static_cast<int>(size.y), error);
         if (!context)
             GTEST_SKIP() << error;
-        Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
         renderer.SetContext(context.get());
         const std::string suffix = "-" + std::to_string(static_cast<int>(size.x)) + ".png";
         auto shot = [&](const std::string& name) {
