@@ -2,9 +2,9 @@
 import math
 
 from menus import ui
-from menus.skins import (BACKDROP, DIM, GOLD, GOLD_DEEP, GOLD_EDGE, GOLD_LIGHT, ORANGE, RIM, SHADOW, WHITE, ad_badge,
-                         coin, coin_layers, dark_pill, pill)
-from sprites.sdf import box, circle, polygon, render, stroke, subtract, union, vertical
+from menus.skins import (BACKDROP, DIM, GOLD, GOLD_DEEP, GOLD_EDGE, GOLD_LIGHT, SHADOW, WHITE, ad_badge, coin,
+                         coin_layers, dark_pill, pill)
+from sprites.sdf import box, circle, polygon, render, stroke, union, vertical
 
 NAME = "MenuChest"
 

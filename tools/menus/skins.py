@@ -3,7 +3,7 @@ the chest room (panels, pills, the ad badge, coins, the padlock) is drawn here."
 import math
 
 from menus import ui
-from sprites.sdf import box, circle, polygon, render, segment, stroke, subtract, union, vertical
+from sprites.sdf import box, circle, polygon, render, stroke, subtract, union, vertical
 
 NAME = "MenuSkins"
 
