@@ -16,6 +16,8 @@ public:
     /// Changes the key the label shows, and shows it translated at once.
     void SetKey(const std::string& key);
     const std::string& Key() const { return _key; }
+    /// Takes `key` as the label's key from now on and shows its text at once.
+    void SetKey(const std::string& key);
 
 protected:
     /// Takes the label's text as the key, translates it and registers with the localisation service.
