@@ -29,6 +29,11 @@ void I18nElement::OnDestroyNotQuitting() {
 
 void I18nElement::SetKey(const std::string& key) {
     _key = key;
+    if (!IsCreated()) {
+        if (Engine::Text* text = Owner()->GetComponent<Engine::Text>())
+            text->text = key;
+        return;
+    }
     UpdateText();
 }
 

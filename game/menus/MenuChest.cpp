@@ -131,10 +131,10 @@ void MenuChest::SetBackKey(const std::string& key) {
     Engine::Text* label = LabelOf(back.Get());
     if (!label)
         return;
-    // The text first, so that a label not shown yet takes the new key when it is.
-    label->text = key;
     if (auto* i18n = label->Owner()->GetComponent<Tessel::I18nElement>())
         i18n->SetKey(key);
+    else
+        label->text = key;
 }
 
 void MenuChest::Refill() {

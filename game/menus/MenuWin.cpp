@@ -178,11 +178,10 @@ void MenuWin::SetExitLabel(const std::string& key) {
     Engine::Button* exit = bNoThanks.Get();
     if (!exit)
         return;
-    // The key goes into the text too: a label not yet created takes its key from the text when it is.
-    if (auto* text = exit->Owner()->GetComponent<Engine::Text>())
-        text->text = key;
     if (auto* element = exit->Owner()->GetComponent<Tessel::I18nElement>())
         element->SetKey(key);
+    else if (auto* text = exit->Owner()->GetComponent<Engine::Text>())
+        text->text = key;
 }
 
 void MenuWin::WinCoins(int nbCoins) {
