@@ -94,8 +94,10 @@ void MenuHome::Play() {
 
 void MenuHome::OpenSkins() {
     AfterInterstitial(zoManager(), [] {
-        if (MenuSkins* shop = GAME ? GAME->menuSkins.Get() : nullptr)
+        if (MenuSkins* shop = GAME ? GAME->menuSkins.Get() : nullptr) {
             shop->Display();
+            shop->UpdateCoin();
+        }
     });
 }
 

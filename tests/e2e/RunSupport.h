@@ -72,6 +72,18 @@ inline Engine::Json ReadJson(const std::string& file) {
     return Engine::Json::parse(in, nullptr, false);
 }
 
+/// The fields of the first component of `type` ("Korvel::Player", "Engine::Image") on the watched object at `path`
+/// of a state dump; null when the dump has no such object or component.
+inline const Engine::Json& ComponentFields(const Engine::Json& dump, const std::string& path, const std::string& type) {
+    static const Engine::Json none;
+    if (!dump.contains("objects") || !dump["objects"].contains(path) || !dump["objects"][path].is_object())
+        return none;
+    for (const Engine::Json& component : dump["objects"][path]["components"])
+        if (component["type"] == type)
+            return component["fields"];
+    return none;
+}
+
 inline void WriteText(const std::string& file, const std::string& text) {
     std::ofstream out(file);
     out << text;

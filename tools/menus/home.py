@@ -1,7 +1,7 @@
-"""The home screen over the course: the title, Play, the skins shop, the settings gear, the remove-ads button, and
-the pre-level bonus offer (two bonus cards drawn from a row of seven, each bought with a rewarded ad, and a decline
+"""The home screen over the course: the title, Play, the skins shop, the settings gear, the remove-ads button, the
+door to the chest room (shown once three keys are gathered), and the pre-level bonus offer (two bonus cards drawn from a row of seven, each bought with a rewarded ad, and a decline
 button that fades in)."""
-from menus import ui
+from menus import chest, ui
 
 NAME = "MenuHome"
 
@@ -80,11 +80,12 @@ def screen():
         "bSkins": ui.ref("home:skins"), "bonuses": ui.ref("home:bonuses"),
     })
     return ui.screen(NAME, menu, [
-        ui.obj("Title", [ui.rect((0.5, 0.845), (960, 240)), ui.image(sprite("HomeTitle"))],
-               [ui.label("Hourglass Dash", 110, translated=False, margins=(0, 26, 0, 0))]),
+        ui.obj("Title", [ui.rect((0.5, 0.86), (740, 200)), ui.image(sprite("HomeTitle"))],
+               [ui.label("Hourglass Dash", 92, translated=False, margins=(0, 22, 0, 0))]),
         round_button("bSkins", "home:skins", sprite("HomeSkins"), (0, 1), (50, -70), (0, 1)),
         round_button("bSetting", "bSetting", "Sprites/Settings/Gear", (1, 1), (-50, -70), (1, 1)),
         round_button("bRemoveAds", "home:removeAds", sprite("HomeRemoveAds"), (0, 1), (50, -290), (0, 1)),
+        chest.chest_door((1, 1), (-50, -290), (1, 1)),
         bonus_panel(),
         play_button(),
         no_button(),

@@ -126,30 +126,6 @@ def remove_ads():
     return disc_button(s, [(letters, WHITE), (slash, RED)])
 
 
-def chest_glyph(cx, cy, k, outline):
-    """A closed chest centred on (cx, cy), `k` times the size of the home button's, outlined in `outline`."""
-    lid = box(cx, cy - 19 * k, 54 * k, 26 * k, 22 * k)
-    body = box(cx, cy + 20 * k, 54 * k, 30 * k, 7 * k)
-    whole = union(lid, body)
-    seam = segment(cx - 54 * k, cy + 1 * k, cx + 54 * k, cy + 1 * k, 5 * k)
-    bands = union(box(cx - 32 * k, cy + 2 * k, 6 * k, 46 * k), box(cx + 32 * k, cy + 2 * k, 6 * k, 46 * k))
-    lock = box(cx, cy + 4 * k, 13 * k, 16 * k, 4 * k)
-    hole = union(circle(cx, cy + 1 * k, 4 * k), box(cx, cy + 8 * k, 2 * k, 6 * k))
-    return [
-        (grow(whole, 5 * k), outline),
-        (whole, vertical(ORANGE, ORANGE_DARK, cy - 45 * k, cy + 50 * k)),
-        (intersect(bands, grow(whole, -1)), GOLD),
-        (seam, outline),
-        (grow(lock, 4 * k), outline),
-        (lock, GOLD),
-        (hole, INK),
-    ]
-
-
-def chest():
-    return disc_button(190, chest_glyph(95, 98, 1.0, WHITE))
-
-
 def title():
     # Drawn at half size: the title's plate is stretched twice over, which keeps its corners round.
     w, h = 560, 140
@@ -354,7 +330,6 @@ def sprites():
         "HomePlay": play,
         "HomeSkins": skins,
         "HomeRemoveAds": remove_ads,
-        "HomeChest": chest,
         "HomeTitle": title,
         "BonusPanel": panel,
         "BonusCard": card,
