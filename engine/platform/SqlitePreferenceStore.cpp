@@ -123,6 +123,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : _file
         return;
     }
     if (!IsDamage(code) && !std::filesystem::is_directory(_file, ec)) {
+        if (code == SQLITE_READONLY_DIRECTORY)
+            error = "its folder is read-only";
         // A sound store that cannot be written stays as it is: moving it aside would hide the player's progress.
         std::string readError;
         if (LoadReadOnly(readError))
