@@ -44,7 +44,8 @@ public:
     const std::filesystem::path& File() const { return _file; }
     /// False when the file cannot be written (nor a fresh one made): values then last only for this run.
     bool IsPersistent() const { return _db != nullptr; }
-    /// Changes that did not reach the file yet (after failed writes); they go with the next write or Save.
+    /// Changes that did not reach the file yet (held by a batch, or after failed writes); they go with the batch's
+    /// end, the next write or Save.
     size_t PendingChanges() const { return _pending.size() + (_clearAll ? 1 : 0); }
 
 private:
