@@ -88,6 +88,10 @@ fs::path FolderWithProgress(const fs::path& root) {
     return data;
 }
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UnwritableDataFolder : public ::testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(UnwritableDataFolder, StartsInMemoryWithOneErrorAndLeavesWhatWasThere) {

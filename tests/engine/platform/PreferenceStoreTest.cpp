@@ -422,6 +422,10 @@ struct UnwritableCase {
     const char* expectedError; ///< part of the one error
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SqlitePreferenceStoreUnwritable : public SqlitePreferenceStoreTest,
                                         public ::testing::WithParamInterface<UnwritableCase> {};
 
