@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ std::filesystem::path PrepareDataFolder(std::string_view option, std::string_vie
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-        Log::Error("Data folder: cannot create " + folder.string() + (ec ? " (" + ec.message() + ")" : ""));
+        Log::Error("Data folder: cannot create " + folder.string() + " (" +
+                   (ec ? ec.message() : std::string("a file is in the way")) +
+                   "): progress cannot be kept there, this run's progress lasts only until the game quits");
         return {};
     }
     return folder;

@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/InAppManager.h"
+#include "framework/ads/NoInternetManager.h"
 #include "framework/core/SettingManager.h"
 #include "framework/core/ZOConfig.h"
 #include "framework/core/ZODataManager.h"
@@ -46,6 +48,16 @@ void MenuHome::OnFirstRun() {
         });
     if (Engine::Button* skins = bSkins.Get())
         skins->AddClickListener([this] { OpenSkins(); });
+    if (Engine::Button* removeAds = bRemoveAds.Get())
+        removeAds->AddClickListener([this] {
+            if (Tessel::InAppManager* purchases = zoManager() ? zoManager()->inAppManager() : nullptr)
+                purchases->BuyProductIDAdsRemove();
+        });
+}
+
+void MenuHome::OnEndOfFrame() {
+    if (Tessel::NoInternetManager* notice = zoManager() ? zoManager()->noInternetManager() : nullptr)
+        notice->CheckInternet();
 }
 
 void MenuHome::OnFrame() {

@@ -31,6 +31,8 @@ protected:
     /// Binds the buttons; they stay bound until the application ends.
     void OnFirstRun() override;
     void OnFrame() override;
+    /// Has the connectivity notice look at the network.
+    void OnEndOfFrame() override;
 };
 
 } // namespace Korvel

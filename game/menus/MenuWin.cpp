@@ -119,28 +119,22 @@ void MenuWin::UnlockCharacter(float value) {
         fill->sprite = next->sprite;
         fill->SetFillAmount(data->GetCharacterUnlock());
     }
-    data->AddCharacterUnlock(value);
+    data->AddCharacterUnlock(value, next->label);
     if (!fill) {
-        FillDone(next->label);
+        FillDone();
         return;
     }
     Engine::TweenOptions options;
     options.easing = Engine::Easing::OutCubic;
-    options.onComplete = [self = Engine::Handle<MenuWin>(this), label = next->label] {
+    options.onComplete = [self = Engine::Handle<MenuWin>(this)] {
         if (MenuWin* menu = self.Get())
-            menu->FillDone(label);
+            menu->FillDone();
     };
     Engine::UiTweens::FillAmount(*fill, data->GetCharacterUnlock(), FILL_SECONDS, std::move(options));
 }
 
-void MenuWin::FillDone(const std::string& label) {
-    DataManager* data = dataManager();
-    const Engine::Image* fill = iFill.Get();
-    const bool full = fill ? fill->FillAmount() == 1.0f : data && data->GetCharacterUnlock() >= 1;
-    if (full && data) {
-        data->UnlockCharacter(label);
-        data->SetCharacter(label);
-    }
+void MenuWin::FillDone() {
+    const DataManager* data = dataManager();
     if (!_alreadyRewarded && data && data->GetCharacterUnlock() < 1)
         SetShown(bReward.Get(), true);
     else

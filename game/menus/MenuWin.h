@@ -54,7 +54,7 @@ protected:
 
 private:
     void UnlockCharacter(float value);
-    void FillDone(const std::string& label);
+    void FillDone();
     void Reward();
     void ReturnHome();
     void SetExitLabel(const std::string& key);

@@ -151,6 +151,9 @@ TEST_F(WinScreen, FivePlainWinsUnlockTheCharacterAndTheSixthStartsTheNextOneFrom
         WinARun();
         expected += MenuWin::ADD;
         EXPECT_EQ(data()->GetCharacterUnlock(), expected) << "float steps of a fifth";
+        // The character is stored with the progress that completes it, not when the picture has filled: a game
+        // ended in those three seconds must not come back to a full gauge that the next win empties.
+        EXPECT_EQ(data()->IsUnlockCharacter(CharacterAt(1)->label), w == 5);
         Fill();
         EXPECT_EQ(RewardOffered(), w < 5);
         EXPECT_EQ(ExitKey(), w < 5 ? MenuWin::NO_THANKS : MenuWin::NEXT);
