@@ -1,0 +1,294 @@
+#include "app/GameOverlay.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Slider.h"
+#include "framework/core/ZOManager.h"
+#include "game/bonus/BonusManager.h"
+#include "game/flow/AMenu.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/ResourcesManager.h"
+#include "game/hero/Cam.h"
+#include "game/hero/Player.h"
+#include "game/menus/MenuChest.h"
+#include "game/menus/MenuGame.h"
+#include "game/menus/MenuHome.h"
+#include "game/menus/MenuLose.h"
+#include "game/menus/MenuSkins.h"
+#include "game/menus/MenuWin.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace Korvel {
+namespace {
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+template <class T> std::string RegistryPath(const Engine::Handle<T>& entry) {
+    const T* target = entry.Get();
+    return target ? Engine::PathOf(target->Owner()) : "-";
+}
+
+/// The object's name with its parent's, enough to tell a course's parts apart on one line.
+std::string ShortPath(const Engine::SceneObject* object) {
+    if (!object)
+        return "?";
+    const Engine::SceneObject* parent = object->Parent();
+    return parent ? parent->Name() + "/" + object->Name() : object->Name();
+}
+
+const char* WaitClock(Engine::Scene::PendingWait::Clock clock) {
+    using Clock = Engine::Scene::PendingWait::Clock;
+    switch (clock) {
+    case Clock::Game:
+        return "game";
+    case Clock::Real:
+        return "real";
+    case Clock::Frame:
+        return "frame";
+    case Clock::Condition:
+        return "condition";
+    }
+    return "game";
+}
+
+const char* ContactName(Engine::ContactObserver::Kind kind) {
+    using Kind = Engine::ContactObserver::Kind;
+    switch (kind) {
+    case Kind::CollisionBegin:
+        return "hit";
+    case Kind::ZoneEnter:
+        return "enter";
+    case Kind::ZoneExit:
+        return "exit";
+    }
+    return "hit";
+}
+
+void Push(std::deque<float>& history, float value) {
+    history.push_back(value);
+    while (history.size() > GameOverlay::HISTORY)
+        history.pop_front();
+}
+
+float Mean(const std::deque<float>& values) {
+    if (values.empty())
+        return 0;
+    float sum = 0;
+    for (float v : values)
+        sum += v;
+    return sum / static_cast<float>(values.size());
+}
+
+} // namespace
+
+GameOverlay::GameOverlay(Engine::Scene& scene) : _scene(scene) {}
+
+GameOverlay::~GameOverlay() {
+    if (_world)
+        _world->SetContactObserver(nullptr);
+}
+
+void GameOverlay::FrameTook(double seconds) {
+    // The physics world comes with the first body; looking for it must not make one.
+    if (!_world)
+        if ((_world = _scene.FindSystem<Engine::PhysicsWorld>()))
+            _world->SetContactObserver(this);
+    double physics = 0;
+    _stepsLastFrame = 0;
+    if (_world) {
+        const Engine::PhysicsWorld::Stats stats = _world->GetStats();
+        physics = stats.stepSeconds - _stepSeconds;
+        _stepsLastFrame = static_cast<int>(stats.steps - _steps);
+        _stepSeconds = stats.stepSeconds;
+        _steps = stats.steps;
+    }
+    Push(_frameMs, static_cast<float>(seconds * 1000));
+    Push(_physicsMs, static_cast<float>(physics * 1000));
+    if (const Engine::SceneRenderer* renderer = _scene.FindSystem<Engine::SceneRenderer>())
+        _drawn = renderer->Stats();
+    ForgetOldContacts();
+}
+
+void GameOverlay::OnContact(Kind kind, const Engine::Collider& a, const Engine::Collider& b) {
+    _contacts.push_back({_scene.GetTime().PreciseRealSeconds(), kind, ShortPath(a.Owner()), ShortPath(b.Owner())});
+    ForgetOldContacts();
+}
+
+void GameOverlay::ForgetOldContacts() {
+    // A storm of contacts (a ragdoll's bones) keeps a bounded list; the oldest go first.
+    constexpr size_t MAX_KEPT = 512;
+    const double since = _scene.GetTime().PreciseRealSeconds() - CONTACT_SECONDS;
+    while (!_contacts.empty() && (_contacts.front().time < since || _contacts.size() > MAX_KEPT))
+        _contacts.pop_front();
+}
+
+void GameOverlay::Describe(Engine::OverlayWriter& out) {
+    DescribeRun(out);
+    DescribeCost(out);
+    DescribeHero(out);
+    DescribeWaits(out);
+    DescribeContacts(out);
+}
+
+void GameOverlay::DescribeRun(Engine::OverlayWriter& out) {
+    const Engine::Time& time = _scene.GetTime();
+    const Game* game = ZOBehaviour::GAME.Get();
+    out.Section("Run");
+    out.Value("frame", std::to_string(time.FrameCount()));
+    out.Value("time", Printf("%.2f s of game time (x%.2f), %.2f s real", time.PreciseSeconds(),
+                             static_cast<double>(time.TimeScale()), time.PreciseRealSeconds()));
+    out.Value("state", game ? ToString(game->state()) : "None");
+    std::string shown;
+    if (game) {
+        const AMenu* menus[] = {game->menuHome.Get(), game->menuGame.Get(),  game->menuLose.Get(),
+                                game->menuWin.Get(),  game->menuSkins.Get(), game->menuChest.Get()};
+        for (const AMenu* menu : menus)
+            if (menu && menu->Owner()->ActiveInHierarchy())
+                shown += (shown.empty() ? "" : ", ") + menu->Owner()->Name();
+    }
+    out.Value("screens", shown.empty() ? "none" : shown);
+
+    out.Section("Registry");
+    out.Value("GAME", RegistryPath(ZOBehaviour::GAME));
+    out.Value("DATAMANAGER", RegistryPath(ZOBehaviour::DATAMANAGER));
+    out.Value("RESOURCESMANAGER", RegistryPath(ZOBehaviour::RESOURCESMANAGER));
+    out.Value("ZOMANAGER", RegistryPath(ZOBehaviour::ZOMANAGER));
+    out.Value("PLAYER", RegistryPath(ZOBehaviour::PLAYER));
+    out.Value("CAM", RegistryPath(ZOBehaviour::CAM));
+}
+
+void GameOverlay::DescribeCost(Engine::OverlayWriter& out) {
+    out.Section("Cost");
+    // Graphs run from 0 to their highest value, and at least to a frame of 60 a second (a millisecond for the
+    // physics), so that a quiet run draws low.
+    const auto graph = [&](const char* label, const std::deque<float>& values, float least, const std::string& text) {
+        _plot.assign(values.begin(), values.end());
+        const float top = std::max(least, _plot.empty() ? 0.0f : *std::max_element(_plot.begin(), _plot.end()));
+        out.Plot(label, _plot, top, text);
+    };
+    const float frame = _frameMs.empty() ? 0.0f : _frameMs.back();
+    graph("frame", _frameMs, 16.7f,
+          Printf("%.2f ms (mean %.2f)", static_cast<double>(frame), static_cast<double>(Mean(_frameMs))));
+    const float physics = _physicsMs.empty() ? 0.0f : _physicsMs.back();
+    graph("physics", _physicsMs, 1.0f,
+          Printf("%.2f ms in %d step%s (mean %.2f)", static_cast<double>(physics), _stepsLastFrame,
+                 _stepsLastFrame == 1 ? "" : "s", static_cast<double>(Mean(_physicsMs))));
+    out.Value("drawn", Printf("%d draw calls, %d triangles", _drawn.drawCalls, _drawn.triangles));
+    if (_world) {
+        const Engine::PhysicsWorld::Stats stats = _world->GetStats();
+        out.Value("bodies",
+                  Printf("%d bodies, %d colliders, %d touching", stats.bodies, stats.colliders, stats.touchingPairs));
+    }
+}
+
+void GameOverlay::DescribeHero(Engine::OverlayWriter& out) {
+    const Game* game = ZOBehaviour::GAME.Get();
+    const Player* hero = ZOBehaviour::PLAYER.Get();
+    const MenuGame* menu = game ? game->menuGame.Get() : nullptr;
+    const Engine::Slider* gauge = menu ? menu->Gauge.Get() : nullptr;
+
+    out.Section("Time gauge");
+    if (gauge)
+        out.Bar("gauge", gauge->Value(), Printf("%.3f", static_cast<double>(gauge->Value())));
+    else
+        out.Value("gauge", "none");
+    if (hero) {
+        out.Bar("slideValue", hero->slideValue, Printf("%.3f", static_cast<double>(hero->slideValue)));
+        out.Value("time", hero->isPaused ? "held" : "flowing");
+    }
+
+    out.Section("Hero");
+    if (!hero) {
+        out.Value("hero", "none");
+    } else {
+        const bool playing = game && game->state() == Game::States::Playing;
+        const char* doing = hero->win              ? "won"
+                            : hero->lose           ? "lost"
+                            : !playing             ? "waiting for the run"
+                            : hero->touchSomething ? "not driving itself"
+                            : hero->isPaused       ? "crawling, time held"
+                                                   : "running";
+        out.Value("doing", doing);
+        const Engine::RigidBody* body = hero->rb.Get();
+        out.Value("speed", Printf("%.2f (moving at %.2f units/s)", static_cast<double>(hero->Speed()),
+                                  body ? static_cast<double>(body->Velocity().Length()) : 0.0));
+        out.Bar(
+            "throttle", hero->MoveForward() / Player::SPEEDMAX,
+            Printf("%.3f of %.1f", static_cast<double>(hero->MoveForward()), static_cast<double>(Player::SPEEDMAX)));
+        out.Bar("charge", hero->Charge(),
+                Printf("%.3f (x%.2f)", static_cast<double>(hero->Charge()), static_cast<double>(hero->Acceleration())));
+        out.Value("clones", std::to_string(hero->nbClone));
+    }
+
+    out.Section("Bonuses");
+    std::string chosen;
+    if (const BonusManager* bonuses = game ? game->bonusManager.Get() : nullptr)
+        for (const std::string& name : bonuses->Chosen())
+            chosen += (chosen.empty() ? "" : ", ") + name;
+    out.Value("chosen", chosen.empty() ? "none" : chosen);
+    if (hero) {
+        const std::pair<const char*, bool> applied[] = {
+            {"Roller", hero->GetIsRoller()},         {"Protection", hero->GetIsProtected()},
+            {"Crowd", hero->GetIsAllies()},          {"StopTime", hero->GetIsStopTime()},
+            {"Invincible", hero->GetIsInvincible()}, {"ChargeAuto", hero->GetIsChargeAuto()},
+            {"RamboMode", hero->GetIsRamboMode()}};
+        std::string on;
+        for (const auto& [name, set] : applied)
+            if (set)
+                on += (on.empty() ? "" : ", ") + std::string(name);
+        out.Value("on the hero", on.empty() ? "none" : on);
+    }
+}
+
+void GameOverlay::DescribeWaits(Engine::OverlayWriter& out) {
+    const std::vector<Engine::Scene::PendingWait> waits = _scene.PendingWaits();
+    out.Section("Waits");
+    out.Value("pending", std::to_string(waits.size()));
+    const double now[] = {_scene.GetTime().PreciseSeconds(), _scene.GetTime().PreciseRealSeconds()};
+    for (size_t i = 0; i < waits.size() && i < WAIT_LINES; ++i) {
+        using Clock = Engine::Scene::PendingWait::Clock;
+        const Engine::Scene::PendingWait& w = waits[i];
+        std::string what = ShortPath(w.owner->Owner());
+        if (!w.method.empty())
+            what += "." + std::string(w.method);
+        if (w.clock == Clock::Game || w.clock == Clock::Real)
+            what += Printf("  in %.2f s (%s)", w.due - now[w.clock == Clock::Game ? 0 : 1], WaitClock(w.clock));
+        else
+            what += Printf("  (%s)", WaitClock(w.clock));
+        out.Value(w.owner->Type().Name(), what);
+    }
+    if (waits.size() > WAIT_LINES)
+        out.Value("", Printf("and %zu more", waits.size() - WAIT_LINES));
+}
+
+void GameOverlay::DescribeContacts(Engine::OverlayWriter& out) {
+    out.Section("Contacts, last second");
+    const double now = _scene.GetTime().PreciseRealSeconds();
+    size_t live = 0;
+    for (const Contact& c : _contacts)
+        live += c.time >= now - CONTACT_SECONDS;
+    out.Value("count", std::to_string(live));
+    size_t listed = 0;
+    for (auto c = _contacts.rbegin(); c != _contacts.rend() && listed < CONTACT_LINES; ++c) {
+        if (c->time < now - CONTACT_SECONDS)
+            break;
+        out.Value(Printf("-%.2f s", now - c->time), std::string(ContactName(c->kind)) + "  " + c->a + " + " + c->b);
+        ++listed;
+    }
+}
+
+} // namespace Korvel
