@@ -234,8 +234,10 @@ void DebugOverlay::SetFontFile(std::string path) {
 
 void DebugOverlay::SetVisible(bool visible) {
     _visible = visible;
-    if (!visible)
+    if (!visible) {
         _windowRects.clear();
+        _drawnLastFrame = false;
+    }
 }
 
 bool DebugOverlay::Inside(Vec2 p) const {
@@ -333,8 +335,10 @@ void DebugOverlay::PrepareFont(int width, int height) {
 }
 
 void DebugOverlay::DrawOverlay(const RenderView& view) {
-    if (!_visible || !_source || view.width < 1 || view.height < 1 || !view.gpu)
+    if (!_visible || !_source || view.width < 1 || view.height < 1 || !view.gpu) {
+        _drawnLastFrame = false;
         return;
+    }
     ImGui::SetCurrentContext(_gui->context);
     if (!_gpu)
         _gpu = std::make_unique<Gpu>();
@@ -354,22 +358,29 @@ void DebugOverlay::DrawOverlay(const RenderView& view) {
     io.MouseDown[0] = _pointerDown || _pressedSinceDraw;
     _pressedSinceDraw = false;
 
-    ImGui::NewFrame();
     const float w = static_cast<float>(view.width), h = static_cast<float>(view.height);
-    ImGui::SetNextWindowPos(ImVec2(w * 0.02f, h * 0.09f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(w * 0.96f, h * 0.9f));
-    ImGui::SetNextWindowBgAlpha(0.8f);
-    _windowRects.clear();
-    if (ImGui::Begin("Debug (F1)", nullptr,
-                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav)) {
-        GuiWriter writer(_fontPixels, _labelWidth);
-        _source->Describe(writer);
-    } // the writer closes its last table before the window ends
-    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    _windowRects.push_back({pos.x, pos.y, size.x, size.y});
-    ImGui::End();
+    // A window that fits its content is measured on the frame it appears and shown from the next: on such a
+    // frame a first pass measures it unseen, so that every drawn frame (a picture's too) shows it whole.
+    for (int pass = _drawnLastFrame ? 1 : 0; pass < 2; ++pass) {
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(w * 0.02f, h * 0.09f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(w * 0.96f, h * 0.9f));
+        ImGui::SetNextWindowBgAlpha(0.8f);
+        _windowRects.clear();
+        if (ImGui::Begin("Debug (F1)", nullptr,
+                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav)) {
+            GuiWriter writer(_fontPixels, _labelWidth);
+            _source->Describe(writer);
+        } // the writer closes its last table before the window ends
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        _windowRects.push_back({pos.x, pos.y, size.x, size.y});
+        ImGui::End();
+        if (pass == 0)
+            ImGui::EndFrame();
+    }
     ImGui::Render();
+    _drawnLastFrame = true;
 
     const ImDrawData* data = ImGui::GetDrawData();
     if (!data || data->TotalIdxCount == 0)

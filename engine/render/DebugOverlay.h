@@ -87,6 +87,7 @@ private:
     SceneRenderer* _renderer = nullptr;
     OverlaySource* _source = nullptr;
     bool _visible = false;
+    bool _drawnLastFrame = false;
     std::string _fontFile;
     std::string _fontData; ///< the font file's bytes, which the font atlas reads but does not own
     bool _fontReported = false;
