@@ -218,4 +218,26 @@ TEST(Window, GoesToTheWholeScreenAndBack) {
     EXPECT_FALSE(window->IsFullscreen());
 }
 
+// From the system's event queue to the run's pause: the path a real focus loss takes.
+TEST(Window, LosingTheFocusPausesTheRunUntilItComesBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RenderContextOptions options;
+    options.width = 48;
+    options.height = 104;
+    std::string error;
+    auto window = Window::Create(options, error);
+    if (!window)
+        GTEST_SKIP() << "the offscreen window driver does not open here: " << error;
+    window->PollEvents([](const WindowEvent&) {});
+    Collected got;
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e = WindowChange(what);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->PollEvents(got.Handler());
+    }
+    ASSERT_EQ(got.events.size(), 2u);
+    EXPECT_EQ(got.events[0].type, Type::Pause);
+    EXPECT_EQ(got.events[1].type, Type::Resume);
+}
+
 } // namespace
