@@ -10,6 +10,7 @@
 #include "game/flow/AMenu.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/Map.h"
 #include "game/flow/ResourcesManager.h"
 #include "game/hero/Cam.h"
 #include "game/hero/Player.h"
@@ -42,12 +43,25 @@ template <class T> std::string RegistryPath(const Engine::Handle<T>& entry) {
     return target ? Engine::PathOf(target->Owner()) : "-";
 }
 
-/// The object's name with its parent's, enough to tell a course's parts apart on one line.
+/// The rig a bone belongs to, from its name ("mixamorig:Head"); empty for an object that is no bone.
+std::string_view RigOf(const std::string& name) {
+    const size_t colon = name.find(':');
+    return colon == std::string::npos ? std::string_view() : std::string_view(name).substr(0, colon);
+}
+
+/// The object's name with its parent's, enough to tell a course's parts apart on one line. The course itself is
+/// left out, since every part of the run is under it, and so is a bone's parent bone, whose name adds nothing.
 std::string ShortPath(const Engine::SceneObject* object) {
     if (!object)
         return "?";
+    const Game* game = ZOBehaviour::GAME.Get();
+    const Map* map = game ? game->map() : nullptr;
+    const Engine::SceneObject* course = map ? map->Owner() : nullptr;
     const Engine::SceneObject* parent = object->Parent();
-    return parent ? parent->Name() + "/" + object->Name() : object->Name();
+    const std::string_view rig = RigOf(object->Name());
+    if (!parent || parent == course || (!rig.empty() && RigOf(parent->Name()) == rig))
+        return object->Name();
+    return parent->Name() + "/" + object->Name();
 }
 
 const char* WaitClock(Engine::Scene::PendingWait::Clock clock) {
@@ -269,7 +283,7 @@ void GameOverlay::DescribeWaits(Engine::OverlayWriter& out) {
             what += Printf("  in %.2f s (%s)", w.due - now[w.clock == Clock::Game ? 0 : 1], WaitClock(w.clock));
         else
             what += Printf("  (%s)", WaitClock(w.clock));
-        out.Value(w.owner->Type().Name(), what);
+        out.Value(w.owner->Type().ShortName(), what);
     }
     if (waits.size() > WAIT_LINES)
         out.Value("", Printf("and %zu more", waits.size() - WAIT_LINES));
@@ -278,17 +292,37 @@ void GameOverlay::DescribeWaits(Engine::OverlayWriter& out) {
 void GameOverlay::DescribeContacts(Engine::OverlayWriter& out) {
     out.Section("Contacts, last second");
     const double now = _scene.GetTime().PreciseRealSeconds();
+    // One line a pair and kind, newest first: a body resting on the ground, or a ragdoll's bones, would fill the
+    // list with the same contact.
+    struct Group {
+        const Contact* newest;
+        int count;
+    };
+    std::vector<Group> groups;
     size_t live = 0;
-    for (const Contact& c : _contacts)
-        live += c.time >= now - CONTACT_SECONDS;
-    out.Value("count", std::to_string(live));
-    size_t listed = 0;
-    for (auto c = _contacts.rbegin(); c != _contacts.rend() && listed < CONTACT_LINES; ++c) {
-        if (c->time < now - CONTACT_SECONDS)
-            break;
-        out.Value(Printf("-%.2f s", now - c->time), std::string(ContactName(c->kind)) + "  " + c->a + " + " + c->b);
-        ++listed;
+    for (auto c = _contacts.rbegin(); c != _contacts.rend() && c->time >= now - CONTACT_SECONDS; ++c) {
+        ++live;
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+            return g.newest->kind == c->kind &&
+                   ((g.newest->a == c->a && g.newest->b == c->b) || (g.newest->a == c->b && g.newest->b == c->a));
+        });
+        if (same != groups.end())
+            ++same->count;
+        else
+            groups.push_back({&*c, 1});
     }
+    out.Value("count", groups.size() == live
+                           ? std::to_string(live)
+                           : Printf("%zu in %zu pair%s", live, groups.size(), groups.size() == 1 ? "" : "s"));
+    for (size_t i = 0; i < groups.size() && i < CONTACT_LINES; ++i) {
+        const Contact& c = *groups[i].newest;
+        std::string line = std::string(ContactName(c.kind)) + "  " + c.a + " + " + c.b;
+        if (groups[i].count > 1)
+            line += Printf("  \u00d7%d", groups[i].count);
+        out.Value(Printf("-%.2f s", now - c.time), line);
+    }
+    if (groups.size() > CONTACT_LINES)
+        out.Value("", Printf("and %zu more", groups.size() - CONTACT_LINES));
 }
 
 } // namespace Korvel

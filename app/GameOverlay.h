@@ -24,10 +24,11 @@ public:
     static constexpr size_t HISTORY = 120;
     /// Seconds of real time that a contact stays listed.
     static constexpr double CONTACT_SECONDS = 1.0;
-    /// Contacts listed at most, newest first; the count covers them all.
-    static constexpr size_t CONTACT_LINES = 8;
+    /// Pairs of contacts listed at most, newest first, each with its count; the count above covers them all. With
+    /// the waits' lines, small enough that the whole overlay fits a portrait screen.
+    static constexpr size_t CONTACT_LINES = 6;
     /// Waits listed at most, oldest first; the count covers them all.
-    static constexpr size_t WAIT_LINES = 8;
+    static constexpr size_t WAIT_LINES = 6;
 
     /// The scene must outlive the overlay.
     explicit GameOverlay(Engine::Scene& scene);

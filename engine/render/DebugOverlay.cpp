@@ -45,8 +45,10 @@ void main() {
 
 /// Dear ImGui's own font is drawn for this size; the style's sizes are scaled from it.
 constexpr float BASE_FONT_PIXELS = 13.0f;
-/// The text is this fraction of the surface's shorter side, so that the overlay reads alike on every screen.
-constexpr float FONT_FRACTION = 1.0f / 44.0f;
+/// The text is this fraction of the surface's width, and of its height, whichever is less: the overlay reads alike on
+/// every portrait screen, and a wide one (a desktop in full screen) still holds all of it.
+constexpr float FONT_WIDTH_FRACTION = 1.0f / 44.0f;
+constexpr float FONT_HEIGHT_FRACTION = 1.0f / 96.0f;
 
 const void* VertexOffset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -283,7 +285,8 @@ bool DebugOverlay::TakeEvent(const WindowEvent& e) {
 
 void DebugOverlay::PrepareFont(int width, int height) {
     const float pixels =
-        std::round(std::max(BASE_FONT_PIXELS, static_cast<float>(std::min(width, height)) * FONT_FRACTION));
+        std::round(std::max(BASE_FONT_PIXELS, std::min(static_cast<float>(width) * FONT_WIDTH_FRACTION,
+                                                       static_cast<float>(height) * FONT_HEIGHT_FRACTION)));
     if (pixels == _fontPixels && _gpu->fontTexture)
         return;
     ImGuiIO& io = ImGui::GetIO();
@@ -359,12 +362,20 @@ void DebugOverlay::DrawOverlay(const RenderView& view) {
     _pressedSinceDraw = false;
 
     const float w = static_cast<float>(view.width), h = static_cast<float>(view.height);
+    // A new surface size (a resized window, full screen) puts the window back in its place, where a moved one
+    // might now be off the surface.
+    const bool resized = view.width != _surfaceWidth || view.height != _surfaceHeight;
+    _surfaceWidth = view.width;
+    _surfaceHeight = view.height;
+    const ImVec2 place(w * 0.02f, h * 0.09f);
     // A window that fits its content is measured on the frame it appears and shown from the next: on such a
     // frame a first pass measures it unseen, so that every drawn frame (a picture's too) shows it whole.
     for (int pass = _drawnLastFrame ? 1 : 0; pass < 2; ++pass) {
         ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(w * 0.02f, h * 0.09f), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(w * 0.96f, h * 0.9f));
+        ImGui::SetNextWindowPos(place, resized ? ImGuiCond_Always : ImGuiCond_FirstUseEver);
+        // It grows down to the surface's bottom edge at most, from wherever it is now.
+        const float top = resized || _windowTop < 0 ? place.y : std::min(_windowTop, h);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(w * 0.96f, std::max(h - top - h * 0.01f, h * 0.2f)));
         ImGui::SetNextWindowBgAlpha(0.8f);
         _windowRects.clear();
         if (ImGui::Begin("Debug (F1)", nullptr,
@@ -375,6 +386,7 @@ void DebugOverlay::DrawOverlay(const RenderView& view) {
         } // the writer closes its last table before the window ends
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         _windowRects.push_back({pos.x, pos.y, size.x, size.y});
+        _windowTop = std::max(pos.y, 0.0f);
         ImGui::End();
         if (pass == 0)
             ImGui::EndFrame();

@@ -38,7 +38,8 @@ public:
 };
 
 /// A debug overlay drawn over everything else (the UI included) with Dear ImGui: one window holding the source's
-/// sections, scaled to the surface (its text about 1/44 of the surface's shorter side). Hidden to begin with.
+/// sections, scaled to the surface (its text 1/44 of the surface's width, or 1/96 of its height where that is less,
+/// and never below 13 pixels). Hidden to begin with.
 ///
 /// It takes the pointer only where the player points at its window: a press that starts over the window, with
 /// that pointer's moves and release, belongs to the overlay (to move the window or fold its sections); every
@@ -91,8 +92,10 @@ private:
     std::string _fontFile;
     std::string _fontData; ///< the font file's bytes, which the font atlas reads but does not own
     bool _fontReported = false;
-    float _fontPixels = 0; ///< the size the font atlas was built at; 0 before the first build
-    float _labelWidth = 0; ///< the widest label of the last draw, in pixels
+    float _fontPixels = 0;                     ///< the size the font atlas was built at; 0 before the first build
+    float _labelWidth = 0;                     ///< the widest label of the last draw, in pixels
+    int _surfaceWidth = 0, _surfaceHeight = 0; ///< the size drawn on last, in pixels
+    float _windowTop = -1;                     ///< the window's top edge at the last draw; -1 before the first
     std::vector<WindowRect> _windowRects;
     int _capturedPointer = -1; ///< the pointer whose press the overlay took, until it is released
     Vec2 _pointer;             ///< where the overlay's pointer is, for hovering and dragging

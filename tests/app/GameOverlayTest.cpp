@@ -116,29 +116,38 @@ TEST_F(GameOverlayRun, ListsTheContactsOfTheLastSecondOnly) {
     TimedFrames(1); // the overlay starts listening once the physics world is there
     Engine::SceneObject* a = scene.CreateObject("Left");
     Engine::SceneObject* b = scene.CreateObject("Right");
-    overlay.OnContact(Engine::ContactObserver::Kind::ZoneEnter, *a->AddComponent<Engine::BoxCollider>(),
-                      *b->AddComponent<Engine::BoxCollider>());
-    const auto listed = [&] {
+    auto* left = a->AddComponent<Engine::BoxCollider>();
+    auto* right = b->AddComponent<Engine::BoxCollider>();
+    overlay.OnContact(Engine::ContactObserver::Kind::ZoneEnter, *left, *right);
+    const auto listed = [&](const std::string& line) {
         for (const RecordingWriter::Row& r : Describe().In("Contacts, last second"))
-            if (r.value == "enter  Left + Right")
+            if (r.value == line)
                 return true;
         return false;
     };
-    EXPECT_TRUE(listed());
+    EXPECT_TRUE(listed("enter  Left + Right"));
     TimedFrames(50);
-    EXPECT_TRUE(listed());
+    EXPECT_TRUE(listed("enter  Left + Right"));
+    // The same pair, either way round, makes one line with its count; another kind of contact a line of its own.
+    overlay.OnContact(Engine::ContactObserver::Kind::ZoneEnter, *right, *left);
+    overlay.OnContact(Engine::ContactObserver::Kind::ZoneExit, *left, *right);
+    EXPECT_TRUE(listed("enter  Right + Left  \u00d72"));
+    EXPECT_TRUE(listed("exit  Left + Right"));
     TimedFrames(12);
-    EXPECT_FALSE(listed());
+    EXPECT_FALSE(listed("enter  Left + Right"));
+    EXPECT_TRUE(listed("enter  Right + Left"));
 
-    // The hero's own contacts come from the world as they happen.
+    // The hero's own contacts come from the world as they happen, named within the course.
     Play();
-    bool heroTouched = false;
-    for (int i = 0; i < 8 * 60 && !heroTouched; ++i) {
+    std::string heroContact;
+    for (int i = 0; i < 8 * 60 && heroContact.empty(); ++i) {
         TimedFrames(1);
         for (const RecordingWriter::Row& r : Describe().In("Contacts, last second"))
-            heroTouched |= r.value.find("Player") != std::string::npos;
+            if (r.value.find("Player") != std::string::npos)
+                heroContact = r.value;
     }
-    EXPECT_TRUE(heroTouched);
+    EXPECT_NE(heroContact.find(" Player "), std::string::npos) << heroContact;
+    EXPECT_EQ(heroContact.find(TheGame().map()->Owner()->Name()), std::string::npos) << heroContact;
 }
 
 } // namespace

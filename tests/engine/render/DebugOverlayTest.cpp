@@ -100,6 +100,28 @@ TEST_F(OverlayDrawing, DrawsItsWindowOverTheUiOnlyWhileShown) {
     EXPECT_TRUE(Near(At(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height - 4)), GREEN));
 }
 
+// A source with more lines than the screen holds, on the screen and after the window was made smaller and larger:
+// the window stays inside the surface (its content scrolls), back at its place after each change of size.
+TEST_F(OverlayDrawing, StaysOnTheSurfaceThroughItsChangesOfSize) {
+    source.lines = 80;
+    overlay.SetVisible(true);
+    const struct { int width, height; } sizes[] = {{W, H}, {W / 2, H / 2}, {W, H}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        context->Resize(size.width, size.height);
+        Draw();
+        Draw();
+        ASSERT_EQ(overlay.WindowRects().size(), 1u);
+        const DebugOverlay::WindowRect r = overlay.WindowRects()[0];
+        EXPECT_NEAR(r.x, size.width * 0.02f, 1);
+        EXPECT_NEAR(r.y, size.height * 0.09f, 1);
+        EXPECT_LE(r.x + r.width, size.width);
+        EXPECT_LE(r.y + r.height, size.height);
+        EXPECT_GT(r.y + r.height, size.height * 0.95f);
+    }
+    context->Resize(W, H);
+}
+
 TEST_F(OverlayDrawing, AFontThatDoesNotLoadLeavesTheBuiltInOneWithOneWarning) {
     overlay.SetFontFile(std::string(HD_SOURCE_DIR) + "/no/such/font.ttf");
     overlay.SetVisible(true);
