@@ -2,6 +2,11 @@
 
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/GdprManager.h"
+#include "framework/ads/InAppManager.h"
+#include "framework/ads/NoInternetManager.h"
+#include "framework/ads/PushNotificationManager.h"
+#include "framework/ads/RateManager.h"
 #include "framework/core/BaseManager.h"
 #include "framework/core/I18nElement.h"
 #include "framework/core/I18nManager.h"
@@ -32,6 +37,7 @@ void RegisterFrameworkTypes() {
     Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
     Engine::RegisterTypes<SoundResourcesManager, SoundManager>();
     Engine::RegisterTypes<SettingManager>();
+    Engine::RegisterTypes<InAppManager, RateManager, PushNotificationManager, NoInternetManager, GdprManager>();
     RegisterConfigLoader();
 }
 
