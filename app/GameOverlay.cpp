@@ -6,7 +6,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
 #include "framework/core/ZOManager.h"
+#include "game/bonus/BonusBehaviour.h"
 #include "game/bonus/BonusManager.h"
+#include "game/bonus/Bonuses.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -154,6 +156,7 @@ void GameOverlay::Describe(Engine::OverlayWriter& out) {
     DescribeRun(out);
     DescribeCost(out);
     DescribeHero(out);
+    DescribeBonuses(out);
     DescribeWaits(out);
     DescribeContacts(out);
 }
@@ -173,6 +176,10 @@ void GameOverlay::DescribeRun(Engine::OverlayWriter& out) {
         for (const AMenu* menu : menus)
             if (menu && menu->Owner()->ActiveInHierarchy())
                 shown += (shown.empty() ? "" : ", ") + menu->Owner()->Name();
+        // The bonus offer is a panel of the home screen, shown or not as the home screen decides.
+        if (const Bonuses* offer = game->menuHome ? game->menuHome->bonuses.Get() : nullptr)
+            if (offer->Owner()->ActiveInHierarchy())
+                shown += (shown.empty() ? "" : ", ") + offer->Owner()->Name();
     }
     out.Value("screens", shown.empty() ? "none" : shown);
 
@@ -247,25 +254,66 @@ void GameOverlay::DescribeHero(Engine::OverlayWriter& out) {
                 Printf("%.3f (x%.2f)", static_cast<double>(hero->Charge()), static_cast<double>(hero->Acceleration())));
         out.Value("clones", std::to_string(hero->nbClone));
     }
+}
+
+void GameOverlay::DescribeBonuses(Engine::OverlayWriter& out) {
+    const Game* game = ZOBehaviour::GAME.Get();
+    const Player* hero = ZOBehaviour::PLAYER.Get();
+    const BonusManager* manager = game ? game->bonusManager.Get() : nullptr;
+    const auto list = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text.empty() ? std::string("none") : text;
+    };
+    const auto set = [&](std::initializer_list<std::pair<const char*, bool>> flags) {
+        std::vector<std::string> names;
+        for (const auto& [name, on] : flags)
+            if (on)
+                names.emplace_back(name);
+        return list(names);
+    };
 
     out.Section("Bonuses");
-    std::string chosen;
-    if (const BonusManager* bonuses = game ? game->bonusManager.Get() : nullptr)
-        for (const std::string& name : bonuses->Chosen())
-            chosen += (chosen.empty() ? "" : ", ") + name;
-    out.Value("chosen", chosen.empty() ? "none" : chosen);
-    if (hero) {
-        const std::pair<const char*, bool> applied[] = {
-            {"Roller", hero->GetIsRoller()},         {"Protection", hero->GetIsProtected()},
-            {"Crowd", hero->GetIsAllies()},          {"StopTime", hero->GetIsStopTime()},
-            {"Invincible", hero->GetIsInvincible()}, {"ChargeAuto", hero->GetIsChargeAuto()},
-            {"RamboMode", hero->GetIsRamboMode()}};
-        std::string on;
-        for (const auto& [name, set] : applied)
-            if (set)
-                on += (on.empty() ? "" : ", ") + std::string(name);
-        out.Value("on the hero", on.empty() ? "none" : on);
+    out.Value("chosen", manager ? list(manager->Chosen()) : "none");
+    // What the launch copied from the chosen set, and what the hero still has of it (a burst shield, a lost helmet).
+    if (const BonusBehaviour* applied = game ? game->Owner()->GetComponent<BonusBehaviour>() : nullptr)
+        out.Value("at launch", set({{"Roller", applied->HasRoller()},
+                                    {"Protection", applied->HasProtection()},
+                                    {"Crowd", applied->HasCrowd()},
+                                    {"StopTime", applied->HasStopTime()},
+                                    {"Invincible", applied->HasInvincible()},
+                                    {"ChargeAuto", applied->HasChargeAuto()},
+                                    {"RamboMode", applied->HasRamboMode()}}));
+    if (hero)
+        out.Value("on the hero", set({{"Roller", hero->GetIsRoller()},
+                                      {"Protection", hero->GetIsProtected()},
+                                      {"Crowd", hero->GetIsAllies()},
+                                      {"StopTime", hero->GetIsStopTime()},
+                                      {"Invincible", hero->GetIsInvincible()},
+                                      {"ChargeAuto", hero->GetIsChargeAuto()},
+                                      {"RamboMode", hero->GetIsRamboMode()}}));
+
+    const MenuHome* home = game ? game->menuHome.Get() : nullptr;
+    const Bonuses* panel = home ? home->bonuses.Get() : nullptr;
+    if (!panel)
+        return;
+    if (panel->Owner()->ActiveInHierarchy()) {
+        const std::vector<std::string> chosen = manager ? manager->Chosen() : std::vector<std::string>();
+        std::string offered;
+        for (const std::string& name : panel->Offered()) {
+            offered += (offered.empty() ? "" : ", ") + name;
+            if (std::find(chosen.begin(), chosen.end(), name) != chosen.end())
+                offered += " (bought)";
+        }
+        out.Value("offer", offered);
+    } else {
+        out.Value("offer", "not shown");
     }
+    // A purchase serves two levels: the first entry into Home after it keeps it, the second clears it.
+    out.Value("bought", !panel->BonusActive()                      ? "nothing"
+                        : panel->CurrentTimeBonusActive() % 2 == 0 ? "1st of its 2 levels"
+                                                                   : "2nd of its 2 levels");
 }
 
 void GameOverlay::DescribeWaits(Engine::OverlayWriter& out) {

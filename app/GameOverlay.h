@@ -16,8 +16,9 @@ namespace Korvel {
 
 /// What the debug overlay shows of this game: the run (frame, clocks, state, screens shown), the frame's and the
 /// physics' cost, the shared registry, the time gauge and the hero's `slideValue`, the hero's speed, throttle and
-/// charge, the bonuses in force, the pending waits and the contacts of the last second. It reads the game as the
-/// state dump does and changes nothing; the contacts come from the physics world's observer.
+/// charge, the bonuses in force (chosen, applied at the launch, still on the hero, and the home screen's offer), the
+/// pending waits and the contacts of the last second. It reads the game as the state dump does and changes nothing;
+/// the contacts come from the physics world's observer.
 class GameOverlay final : public Engine::OverlaySource, public Engine::ContactObserver {
 public:
     /// Frames kept for the cost graphs.
@@ -52,6 +53,7 @@ private:
     void DescribeRun(Engine::OverlayWriter& out);
     void DescribeCost(Engine::OverlayWriter& out);
     void DescribeHero(Engine::OverlayWriter& out);
+    void DescribeBonuses(Engine::OverlayWriter& out);
     void DescribeWaits(Engine::OverlayWriter& out);
     void DescribeContacts(Engine::OverlayWriter& out);
     void ForgetOldContacts();

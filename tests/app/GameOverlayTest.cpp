@@ -2,8 +2,14 @@
 
 #include "engine/core/Dump.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/sdk/AdMediationSdk.h"
+#include "engine/ui/Button.h"
+#include "game/bonus/BonusBehaviour.h"
 #include "game/bonus/BonusManager.h"
+#include "game/bonus/Bonuses.h"
 #include "game/hero/RunFixture.h"
+#include "game/menus/InGameSupport.h"
+#include "game/menus/MenuHome.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -78,8 +84,10 @@ TEST_F(GameOverlayRun, ShowsTheRunTheGaugeTheHeroAndTheBonusesAsTheGameHasThem) 
     auto* bonuses = scene.CreateObject("Bonuses")->AddComponent<Korvel::BonusManager>();
     bonuses->SetBonus(Korvel::BonusManager::Bonus::Protection);
     TheGame().bonusManager = Engine::Handle<Korvel::BonusManager>(bonuses);
+    TheGame().Owner()->AddComponent<Korvel::BonusBehaviour>();
+    Frames(1);
     Play();
-    // What the bonus application would have set at the launch.
+    // A flag of the hero's own, beside the one the launch applied.
     Hero().SetRamboMode();
     TimedFrames(30);
     Screen().HandlePress();
@@ -107,7 +115,8 @@ TEST_F(GameOverlayRun, ShowsTheRunTheGaugeTheHeroAndTheBonusesAsTheGameHasThem) 
     EXPECT_FLOAT_EQ(out.Find("Hero", "charge").fraction, Hero().Charge());
     EXPECT_EQ(out.Find("Hero", "doing").value, "crawling, time held");
     EXPECT_EQ(out.Find("Bonuses", "chosen").value, "Protection");
-    EXPECT_EQ(out.Find("Bonuses", "on the hero").value, "RamboMode");
+    EXPECT_EQ(out.Find("Bonuses", "at launch").value, "Protection");
+    EXPECT_EQ(out.Find("Bonuses", "on the hero").value, "Protection, RamboMode");
     EXPECT_EQ(out.Find("Waits", "pending").value, std::to_string(waits));
     EXPECT_LE(out.In("Waits").size(), 1 + Korvel::GameOverlay::WAIT_LINES + 1);
 }
@@ -148,6 +157,60 @@ TEST_F(GameOverlayRun, ListsTheContactsOfTheLastSecondOnly) {
     }
     EXPECT_NE(heroContact.find(" Player "), std::string::npos) << heroContact;
     EXPECT_EQ(heroContact.find(TheGame().map()->Owner()->Name()), std::string::npos) << heroContact;
+}
+
+/// The real main scene at Home, with an ad network that a test can make ready.
+class GameOverlayHome : public InGame::InGameFixture {
+protected:
+    Engine::ScriptedAdMediationSdk ads;
+    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
+    Korvel::GameOverlay overlay{scene};
+
+    std::string Row(const std::string& section, const std::string& label) {
+        RecordingWriter out;
+        overlay.Describe(out);
+        return out.Find(section, label).value;
+    }
+    Korvel::Bonuses& Offer() { return *game()->menuHome->bonuses.Get(); }
+    void HomeOnLevel(int level) {
+        if (game()->state() == Korvel::Game::States::Home)
+            game()->SetState(Korvel::Game::States::Playing);
+        Korvel::ZOBehaviour::DATAMANAGER->SetInt(Korvel::DataManager::LEVEL, level);
+        game()->SetState(Korvel::Game::States::Home);
+        Frames(1);
+    }
+};
+
+// A bonus bought from the offer, through the level it was bought for and the next one that it also serves.
+TEST_F(GameOverlayHome, FollowsABoughtBonusFromTheOfferThroughItsTwoLevels) {
+    HomeOnLevel(2);
+    ASSERT_TRUE(Offer().Owner()->ActiveInHierarchy());
+    const std::vector<std::string> offered = Offer().Offered();
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(Row("Run", "screens"), "MenuHome, Bonuses");
+    EXPECT_EQ(Row("Bonuses", "offer"), offered[0] + ", " + offered[1]);
+    EXPECT_EQ(Row("Bonuses", "bought"), "nothing");
+    EXPECT_EQ(Row("Bonuses", "chosen"), "none");
+
+    ads.rewardedLoaded = true;
+    Frames(1);
+    ASSERT_TRUE(Offer()._bValidate[static_cast<size_t>(Offer().bonusIndexes[0])]->Click());
+    ads.Close();
+    Frames(1);
+    EXPECT_EQ(Row("Bonuses", "offer"), offered[0] + " (bought), " + offered[1]);
+    EXPECT_EQ(Row("Bonuses", "chosen"), offered[0]);
+    EXPECT_EQ(Row("Bonuses", "bought"), "1st of its 2 levels");
+
+    game()->menuHome->Play();
+    ASSERT_EQ(game()->state(), Korvel::Game::States::Playing);
+    Frames(1);
+    EXPECT_EQ(Row("Bonuses", "at launch"), offered[0]);
+    EXPECT_EQ(Row("Bonuses", "offer"), "not shown");
+
+    HomeOnLevel(3);
+    EXPECT_EQ(Row("Run", "screens"), "MenuHome");
+    EXPECT_EQ(Row("Bonuses", "chosen"), offered[0]);
+    EXPECT_EQ(Row("Bonuses", "bought"), "2nd of its 2 levels");
 }
 
 } // namespace
