@@ -3,18 +3,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <functional>
 
 namespace {
 
 using E2E::ReadJson;
 using E2E::RunHourglass;
 using E2E::TempDir;
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// The watched component of `type` in the dump's objects at `path`.
 const Engine::Json* WatchedComponent(const Engine::Json& dump, const std::string& path, const std::string& type) {
@@ -41,7 +36,7 @@ TEST(CrossPromotion, AScriptShowsTheBoxWithItsVideoAndATapOpensTheStorePage) {
     TempDir dir;
     TestSupport::LoopbackServer server;
     const std::string video = server.Address() + "/promo.mp4";
-    server.Route("/promo.mp4", 200, ReadBytes(std::string(HD_TEST_DATA) + "/promo.mp4"));
+    server.Route("/promo.mp4", 200, E2E::ReadText(std::string(HD_TEST_DATA) + "/promo.mp4"));
     server.Route("/ads/request", 200,
                  R"({"data": {"game_key": "tumble-tower", "game_id": 12, "video_id": 34, "device_id": 56,
                               "link": "https://store.example/tumble-tower", "video": ")" +
