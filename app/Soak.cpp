@@ -52,7 +52,7 @@ private:
 
 std::string Csv(const std::vector<SoakLevel>& records) {
     std::string out = "level,storedLevel,course,outcome,exit,holds,bonus,skin,language,frames,residentKiB,allocations,"
-                      "liveBlocks,heapUsedKiB,heapFreeKiB,meanMs,worstMs\n";
+                      "liveBlocks,heapUsedKiB,heapFreeKiB,cpuMeanMs,cpuWorstMs\n";
     char line[512];
     for (const SoakLevel& r : records) {
         std::snprintf(line, sizeof line, "%d,%d,%s,%s,%s,%d,%s,%s,%s,%lld,%lld,%lld,%lld,%lld,%lld,%.4f,%.4f\n",
@@ -171,8 +171,8 @@ int RunSoak(const SoakOptions& so, const AllocationCounts& counts) {
     summary["languageSwitches"] = languages;
     summary["runsWithHolds"] = held;
     summary["winsWithHolds"] = heldWins;
-    summary["frameMeanMs"] = meanMs;
-    summary["frameWorstMs"] = worstMs;
+    summary["frameCpuMeanMs"] = meanMs;
+    summary["frameCpuWorstMs"] = worstMs;
     if (!records.empty()) {
         const SoakLevel& first = records.front();
         const SoakLevel& last = records.back();
@@ -243,7 +243,7 @@ int RunSoak(const SoakOptions& so, const AllocationCounts& counts) {
         if (summary.contains("growthPercent"))
             std::printf(", level %d %.1f, growth since %+.2f%%", so.baselineLevel,
                         summary["residentMiB"]["baseline"].get<double>(), summary["growthPercent"].get<double>());
-        std::printf("\nallocations per level %.0f; frame mean %.3f ms, worst %.1f ms\n",
+        std::printf("\nallocations per level %.0f; frame processor time mean %.3f ms, worst %.1f ms\n",
                     summary["allocationsPerLevel"].get<double>(), meanMs, worstMs);
     }
     std::printf("Records: %s and %s\n", csv.string().c_str(), (fs::path(so.outDir) / "soak.json").string().c_str());

@@ -36,10 +36,10 @@ struct AllocationCounts {
 
 /// Plays `options.levels` levels one after another in this one process through the game's own headless runner and
 /// its screens' buttons (see SoakDriver). After each level it records the resident size, the allocations `counts`
-/// counted, the blocks still held, malloc's heap and the frame cost into soak.csv, and the summary into soak.json,
-/// under the output folder; it also leaves there the state dump after the last level (state.json), of the first
-/// few stuck runs (stuck-N.json) and of a broken soak (broken.json). The exit code: 0 when every bound held, 1 when
-/// one broke, 2 when the soak could not run.
+/// counted, the blocks still held, malloc's heap and the frames' processor time into soak.csv, and the summary into
+/// soak.json, under the output folder; it also leaves there the state dump after the last level (state.json), of the
+/// first few stuck runs (stuck-N.json) and of a broken soak (broken.json). The exit code: 0 when every bound held, 1
+/// when one broke, 2 when the soak could not run.
 int RunSoak(const SoakOptions& options, const AllocationCounts& counts);
 
 } // namespace Korvel

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -23,12 +24,18 @@ namespace Korvel {
 namespace {
 
 namespace fs = std::filesystem;
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr long long MAX_WAIT_FRAMES = 900;  ///< a button or screen that has not come by then never will
 constexpr long long MAX_PLAY_FRAMES = 5400; ///< 90 s: a hero neither through nor fallen by then is stuck
 constexpr int STUCK_DUMPS = 5;              ///< stuck runs whose state dump is kept
 constexpr double NO_INPUT_CHANCE = 0.1;     ///< runs left alone, to lose
+
+/// Milliseconds of processor time this thread has used: a frame's cost without the waits of a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 long long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -85,9 +92,9 @@ bool SoakDriver::Chance(double p) {
 }
 
 bool SoakDriver::AfterFrame(const ScriptHost& h) {
-    const auto now = SteadyClock::now();
+    const double now = ThreadCpuMs();
     if (_lastFrame) {
-        const double ms = std::chrono::duration<double, std::milli>(now - *_lastFrame).count();
+        const double ms = now - *_lastFrame;
         _sumMs += ms;
         _level.worstMs = std::max(_level.worstMs, ms);
         ++_timedFrames;
@@ -137,7 +144,7 @@ bool SoakDriver::AfterFrame(const ScriptHost& h) {
         break;
     }
     _host = nullptr;
-    _lastFrame = SteadyClock::now();
+    _lastFrame = ThreadCpuMs();
     return !_failure.empty();
 }
 

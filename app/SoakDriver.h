@@ -2,7 +2,6 @@
 
 #include "app/Script.h"
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -47,8 +46,8 @@ struct SoakLevel {
     long long liveBlocks = 0;  ///< heap blocks held when the next home visit starts
     long long heapUsedKiB = 0; ///< what malloc has handed out and not had back, every library's share included
     long long heapFreeKiB = 0; ///< what malloc keeps free between the blocks it handed out
-    double meanMs = 0;
-    double worstMs = 0;
+    double meanMs = 0;         ///< processor time of the game's thread per frame, milliseconds
+    double worstMs = 0;        ///< of the level's dearest frame
 };
 
 /// Plays the game from the application's after-frame hook as a player would, through the screens' own buttons:
@@ -131,7 +130,7 @@ private:
     std::optional<ScriptPlayer> _player;
     std::vector<ScriptStep> _playing; ///< the current run's steps, at their frames in this run
     size_t _played = 0;               ///< steps of _playing run so far
-    std::optional<std::chrono::steady_clock::time_point> _lastFrame;
+    std::optional<double> _lastFrame; ///< the thread's processor time at the end of the previous frame, ms
     double _sumMs = 0;
     long long _timedFrames = 0;
 };
