@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/Key.h"
@@ -28,6 +29,7 @@ constexpr ActionName ACTIONS[] = {{"tap", Action::Tap},
                                   {"resume", Action::Resume},
                                   {"dump", Action::Dump},
                                   {"screenshot", Action::Screenshot},
+                                  {"call", Action::Call},
                                   {"quit", Action::Quit}};
 
 const char* NameOf(Action a) {
@@ -73,6 +75,11 @@ Engine::Json ScriptStep::ToJson() const {
     case Action::Drag:
     case Action::PointerUp:
         j[name] = Engine::Json::array({point.x, point.y});
+        break;
+    case Action::Call:
+        j[name] = {{"object", target}, {"method", method}};
+        if (!argument.is_null())
+            j[name]["argument"] = argument;
         break;
     default:
         j[name] = true;
@@ -142,6 +149,23 @@ bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& scr
                     return false;
                 }
                 step.point = {value[0].get<float>(), value[1].get<float>()};
+            } else if (step.action == Action::Call) {
+                const auto text = [&](const char* member) {
+                    return value.contains(member) && value[member].is_string() &&
+                           !value[member].get<std::string>().empty();
+                };
+                bool known = value.is_object();
+                if (known)
+                    for (const auto& [member, unused] : value.items())
+                        known = known && (member == "object" || member == "method" || member == "argument");
+                if (!known || !text("object") || !text("method")) {
+                    error = at + "\"call\" takes {\"object\": path, \"method\": name} and may add \"argument\"";
+                    return false;
+                }
+                step.target = value["object"].get<std::string>();
+                step.method = value["method"].get<std::string>();
+                if (value.contains("argument"))
+                    step.argument = value["argument"];
             } else if (step.action == Action::Tap || step.action == Action::Press || step.action == Action::Key ||
                        step.action == Action::Dump || step.action == Action::Screenshot) {
                 if (!value.is_string() || value.get<std::string>().empty()) {
@@ -244,6 +268,24 @@ bool ScriptPlayer::Run(const ScriptStep& step, ScriptHost& host, std::string& er
         return host.dump(step.target, error);
     case Action::Screenshot:
         return host.screenshot(step.target, error);
+    case Action::Call: {
+        Engine::SceneObject* object = host.scene.Find(step.target);
+        if (!object) {
+            error = where + "there is no object '" + step.target + "'";
+            return false;
+        }
+        for (const auto& component : object->Components()) {
+            auto* behaviour = dynamic_cast<Engine::Behaviour*>(component.get());
+            if (!behaviour || !behaviour->Type().FindMethod(step.method))
+                continue;
+            const Engine::CallResult result = behaviour->CallMethod(step.method, step.argument);
+            if (!result)
+                error = where + result.error;
+            return static_cast<bool>(result);
+        }
+        error = where + "nothing on '" + step.target + "' has a method '" + step.method + "'";
+        return false;
+    }
     case Action::Quit:
         return true;
     }
