@@ -24,6 +24,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/sdk/RecordingSdks.h"
+#include "engine/sdk/SceneRatePopupSdk.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/FrameworkSettings.h"
@@ -47,6 +48,8 @@ namespace Korvel {
 namespace {
 
 constexpr const char* MAIN_SCENE = "Scenes/Main.json";
+/// The rate pop-up's dialog in the main scene.
+constexpr const char* RATE_POPUP = "ZOManager/RateManager/RatePopup";
 constexpr const char* DATA_FOLDER_NAME = "hourglass-dash";
 /// Seconds of game time a headless run without --frames or --script plays.
 constexpr double DEFAULT_HEADLESS_SECONDS = 3.0;
@@ -171,6 +174,11 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     sdks.adMediation.interstitialLoaded = sdks.adMediation.rewardedLoaded = o.ads != "none";
     sdks.adMediation.watchedThrough = o.ads != "early";
     dump.sdks = &sdks;
+    // The rate pop-up of real runs is the dialog over the game, with its rules; the recording one serves tests.
+    Engine::SceneRatePopupSdk ratePopup;
+    Engine::ScopedService<Engine::RatePopupSdk> ratePopupService(&ratePopup);
+    ratePopup.CountLaunch();
+    dump.ratePopup = &ratePopup;
 
     std::optional<ScriptPlayer> player;
     if (hooks.script) {
@@ -224,6 +232,7 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     const std::string mainScene = (platform->resources->Root() / MAIN_SCENE).string();
     if (!Engine::LoadSceneFile(scene, mainScene, platform->resources.get(), true, error))
         return Fail(error);
+    ratePopup.Attach(scene.Find(RATE_POPUP));
 
     Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
     Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
