@@ -1,5 +1,6 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/sdk/SdkTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/GdprManager.h"
@@ -31,6 +32,7 @@ namespace Korvel::Tessel {
 
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
+    Engine::RegisterSdkTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
                           VibrationManager>();
