@@ -327,6 +327,7 @@ TEST_F(AdManagerFixture, ARewardedAdCallsBackOnceWithWhetherItsRewardCame) {
             EXPECT_TRUE(MusicPaused());
             Frames(1);
             EXPECT_TRUE(ads->rewardedVisible);
+            network.Click();
             if (c.watched)
                 network.Finish();
             CloseAd();
@@ -338,6 +339,7 @@ TEST_F(AdManagerFixture, ARewardedAdCallsBackOnceWithWhetherItsRewardCame) {
     }
     EXPECT_EQ(prefs.GetInt("REWARDEDS_NB1"), shows);
     EXPECT_EQ(Counted("rewarded_show"), shows);
+    EXPECT_EQ(Counted("rewarded_click"), shows);
 }
 
 TEST_F(AdManagerFixture, TheBannerShowsAtStartUpAndGoesForGoodWithThePurchase) {
