@@ -1,13 +1,16 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/media/MediaTypes.h"
 #include "engine/sdk/SdkTypes.h"
 #include "foundation/FoundationTypes.h"
+#include "framework/ads/Ads.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/GdprManager.h"
 #include "framework/ads/InAppManager.h"
 #include "framework/ads/NoInternetManager.h"
 #include "framework/ads/PushNotificationManager.h"
 #include "framework/ads/RateManager.h"
+#include "framework/ads/UtilsAds.h"
 #include "framework/core/BaseManager.h"
 #include "framework/core/I18nElement.h"
 #include "framework/core/I18nManager.h"
@@ -32,6 +35,7 @@ namespace Korvel::Tessel {
 
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
+    Engine::RegisterMediaTypes();
     Engine::RegisterSdkTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
@@ -40,6 +44,7 @@ void RegisterFrameworkTypes() {
     Engine::RegisterTypes<SoundResourcesManager, SoundManager>();
     Engine::RegisterTypes<SettingManager>();
     Engine::RegisterTypes<InAppManager, RateManager, PushNotificationManager, NoInternetManager, GdprManager>();
+    Engine::RegisterTypes<UtilsAds, Ads>();
     RegisterConfigLoader();
 }
 

@@ -16,21 +16,11 @@ using E2E::ReadJson;
 using E2E::RunResult;
 using E2E::TempDir;
 
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 /// Runs the executable headless as RunHourglass does, but, when run by root, without root's power to write past
 /// file permissions, so that a read-only folder refuses the game as it refuses a player.
 RunResult RunAsAPlayer(const std::vector<std::string>& args, const TempDir& dir) {
     const std::string out = dir.File("output.txt");
-    std::vector<std::string> all{HD_HOURGLASS, "--headless"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const E2E::HeadlessCommand command(args);
     RunResult result;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -41,13 +31,13 @@ RunResult RunAsAPlayer(const std::vector<std::string>& args, const TempDir& dir)
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         dup2(fd, 2);
-        execve(argv[0], argv.data(), environ);
+        execve(command.argv()[0], command.argv(), environ);
         _exit(127);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.output = ReadAll(out);
+    result.output = E2E::ReadText(out);
     return result;
 }
 
@@ -64,10 +54,10 @@ std::vector<std::string> ErrorLines(const std::string& output) {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> files;
     if (fs::is_regular_file(folder))
-        files[folder.string()] = ReadAll(folder.string());
+        files[folder.string()] = E2E::ReadText(folder.string());
     else
         for (const auto& entry : fs::recursive_directory_iterator(folder))
-            files[entry.path().string()] = entry.is_regular_file() ? ReadAll(entry.path().string()) : "/";
+            files[entry.path().string()] = entry.is_regular_file() ? E2E::ReadText(entry.path().string()) : "/";
     return files;
 }
 

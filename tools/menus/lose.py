@@ -1,18 +1,13 @@
 """The lose screen: retry the level, or skip it for a rewarded ad."""
 from menus import ui
+from menus.art import BACKDROP, ORANGE, ORANGE_LIGHT, RIM, SHADOW, WHITE, ad_badge, pill
 from sprites.sdf import box, circle, grow, polygon, render, segment, stroke, subtract, union, vertical
 
 NAME = "MenuLose"
 
-BACKDROP = (0.06, 0.08, 0.14, 0.78)
-RIM = (1.0, 1.0, 1.0, 0.9)
-WHITE = (1.0, 1.0, 1.0, 1.0)
-ORANGE = (1.0, 0.58, 0.12, 1.0)
-ORANGE_LIGHT = (1.0, 0.76, 0.34, 1.0)
 ORANGE_DARK = (0.86, 0.4, 0.05, 1.0)
 RED = (0.9, 0.2, 0.2, 1.0)
 SAND = (1.0, 0.7, 0.3, 1.0)
-SHADOW = (0.0, 0.0, 0.0, 0.4)
 
 
 def sprite(name):
@@ -47,16 +42,8 @@ def screen():
 
 # The sprites, drawn at half their size on the reference screen (the images scale them).
 
-def pill(w, h, inset=0):
-    return box(w / 2, h / 2, w / 2 - inset, h / 2 - inset, h / 2 - inset)
 
 
-def ad_badge(cx, cy, hw, hh):
-    """The rewarded-ad mark: a play sign on an orange tab."""
-    tab = box(cx, cy, hw, hh, hh * 0.35)
-    play = polygon([(cx - hw * 0.28, cy - hh * 0.5), (cx - hw * 0.28, cy + hh * 0.5), (cx + hw * 0.4, cy)])
-    return [(grow(tab, 2), SHADOW), (tab, vertical(ORANGE_LIGHT, ORANGE, cy - hh, cy + hh)),
-            (stroke(tab, 3), WHITE), (play, WHITE)]
 
 
 def retry_arrow(cx, cy, r, width):

@@ -3,22 +3,17 @@ and the coin counter (hidden by the screen at its first run)."""
 import math
 
 from menus import ui
+from menus.art import BACKDROP, ORANGE, ORANGE_LIGHT, RIM, SHADOW, WHITE, ad_badge, pill
 from sprites.sdf import box, circle, grow, polygon, polyline, render, segment, stroke, subtract, union, vertical
 
 NAME = "MenuWin"
 
-BACKDROP = (0.06, 0.08, 0.14, 0.78)
-RIM = (1.0, 1.0, 1.0, 0.9)
-WHITE = (1.0, 1.0, 1.0, 1.0)
-ORANGE = (1.0, 0.58, 0.12, 1.0)
-ORANGE_LIGHT = (1.0, 0.76, 0.34, 1.0)
 ORANGE_DARK = (0.78, 0.36, 0.05, 1.0)
 GOLD = (1.0, 0.8, 0.2, 1.0)
 GOLD_LIGHT = (1.0, 0.92, 0.55, 1.0)
 GOLD_DARK = (0.8, 0.52, 0.08, 1.0)
 GREEN_LIGHT = (0.42, 0.88, 0.42, 1.0)
 GREEN_DARK = (0.12, 0.6, 0.26, 1.0)
-SHADOW = (0.0, 0.0, 0.0, 0.4)
 
 # The portrait's unfilled part: the same picture darkened to a silhouette.
 SILHOUETTE = [0.16, 0.18, 0.26, 1]
@@ -109,16 +104,8 @@ def screen():
 
 # The sprites, drawn at a half or a quarter of their size on the reference screen (the images scale them).
 
-def pill(w, h, inset=0):
-    return box(w / 2, h / 2, w / 2 - inset, h / 2 - inset, h / 2 - inset)
 
 
-def ad_badge(cx, cy, hw, hh):
-    """The rewarded-ad mark: a play sign on an orange tab."""
-    tab = box(cx, cy, hw, hh, hh * 0.35)
-    play = polygon([(cx - hw * 0.28, cy - hh * 0.5), (cx - hw * 0.28, cy + hh * 0.5), (cx + hw * 0.4, cy)])
-    return [(grow(tab, 2), SHADOW), (tab, vertical(ORANGE_LIGHT, ORANGE, cy - hh, cy + hh)),
-            (stroke(tab, 3), WHITE), (play, WHITE)]
 
 
 def near(shape, bound):
