@@ -108,7 +108,7 @@ Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
             {"keyAttribution", sdks->keyAttribution.calls},
             {"social", sdks->social.calls},
             {"haptics", Haptics(sdks->haptics)},
-            {"adMediation", sdks->adMediation.events}};
+            {"adMediation", sdks->adMediation.Log()}};
 }
 
 Engine::Json PlayerState(const Engine::AudioPlayer& player) {

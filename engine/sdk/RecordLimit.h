@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace Engine {
 constexpr std::size_t RECORD_LIMIT = 1024;
 
 /// Appends `entry` to `record`, first dropping its oldest half when it holds RECORD_LIMIT entries.
-template <class T> void AppendBounded(std::vector<T>& record, T entry) {
+template <class T> void AppendBounded(std::vector<T>& record, std::type_identity_t<T> entry) {
     if (record.size() >= RECORD_LIMIT)
         record.erase(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(record.size() / 2));
     record.push_back(std::move(entry));

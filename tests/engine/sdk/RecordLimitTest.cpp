@@ -1,8 +1,8 @@
 #include "engine/sdk/RecordLimit.h"
 
 #include "engine/core/Time.h"
-#include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/HapticsSdk.h"
+#include "engine/sdk/SimulatedAdNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +22,22 @@ TEST(RecordLimit, ALongSessionKeepsTheLatestCallsInOrderWithinTheLimit) {
 }
 
 TEST(RecordLimit, TheRecordingStandInsStayBoundedOverASession) {
-    Engine::ScriptedAdMediationSdk ads;
-    ads.interstitialLoaded = true;
+    Engine::SimulatedAdNetwork ads(Engine::SimulatedAdNetwork::Settings::Instant());
+    ads.SetSdkKey("key");
+    ads.InitializeSdk();
+    ads.Poll();
     Engine::RecordingHapticsSdk haptics;
     for (size_t i = 0; i < Engine::RECORD_LIMIT * 2; ++i) {
-        ASSERT_TRUE(ads.Show(Engine::AdMediationSdk::Format::Interstitial, [](bool) {}));
+        ads.LoadInterstitial("unit");
+        ads.Poll();
+        ads.ShowInterstitial("unit");
+        ads.Poll();
         ads.Close();
+        ads.Poll();
         haptics.Play(Engine::HapticKind::Success);
     }
-    EXPECT_LE(ads.events.size(), Engine::RECORD_LIMIT);
-    EXPECT_EQ(ads.events.back(), "closed interstitial");
+    EXPECT_LE(ads.Log().size(), Engine::RECORD_LIMIT);
+    EXPECT_EQ(ads.Log().back(), "event interstitial hidden unit");
     EXPECT_LE(haptics.played.size(), Engine::RECORD_LIMIT);
 }
 
