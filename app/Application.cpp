@@ -59,6 +59,8 @@ constexpr double DEFAULT_HEADLESS_SECONDS = 3.0;
 constexpr const char* DEFAULT_SCREENSHOT = "out/last-frame.png";
 /// Seconds of real time the requests sent at quit (the analytics session) get to reach the server.
 constexpr double QUIT_DRAIN_SECONDS = 2.0;
+/// States the closing summary lists; a longer session counts the rest, so that it keeps no record without end.
+constexpr size_t STATES_LISTED = 32;
 /// The longest frame a window build lets the game see, so that a stall (a dragged window) cannot make a jump.
 constexpr double MAX_WINDOW_FRAME = 0.1;
 /// How often a window in the background looks for its return (and keeps the network answered).
@@ -314,6 +316,8 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     else if (!player)
         frameLimit = static_cast<long long>(DEFAULT_HEADLESS_SECONDS / o.frameTime + 0.5);
     std::vector<std::string> statesReached;
+    std::string lastState;
+    long long statesUnlisted = 0;
     bool finishing = false;
     long long frames = 0;
     auto lastFrame = std::chrono::steady_clock::now();
@@ -375,9 +379,13 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
         if (const Game* game = ZOBehaviour::GAME.Get()) {
-            const std::string state = ToString(game->state());
-            if (statesReached.empty() || statesReached.back() != state)
-                statesReached.push_back(state);
+            if (const char* state = ToString(game->state()); lastState != state) {
+                lastState = state;
+                if (statesReached.size() < STATES_LISTED)
+                    statesReached.push_back(lastState);
+                else
+                    ++statesUnlisted;
+            }
         }
         if (finishing)
             break;
@@ -416,6 +424,8 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     std::string states;
     for (const std::string& s : statesReached)
         states += (states.empty() ? "" : " → ") + s;
+    if (statesUnlisted > 0)
+        states += " → … (" + std::to_string(statesUnlisted) + " more)";
     std::printf("%s: %lld frames (%.2f s of game time), states: %s\n", BuildInfo::PRODUCT_NAME, frames,
                 static_cast<double>(scene.GetTime().Seconds()), states.empty() ? "none" : states.c_str());
     if (!screenshotFile.empty())

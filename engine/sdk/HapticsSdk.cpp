@@ -1,6 +1,7 @@
 #include "engine/sdk/HapticsSdk.h"
 
 #include "engine/core/Time.h"
+#include "engine/sdk/RecordLimit.h"
 
 namespace Engine {
 
@@ -29,7 +30,7 @@ const char* ToString(HapticKind kind) {
 }
 
 void RecordingHapticsSdk::Play(HapticKind kind) {
-    played.push_back({kind, _clock ? _clock->PreciseSeconds() : 0.0});
+    AppendBounded(played, Haptic{kind, _clock ? _clock->PreciseSeconds() : 0.0});
 }
 
 } // namespace Engine

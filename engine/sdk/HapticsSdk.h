@@ -45,7 +45,7 @@ public:
     /// taken back with SetClock(nullptr)).
     void SetClock(const Time* clock) { _clock = clock; }
 
-    /// Every haptic played, in order.
+    /// The haptics played, in order: the latest RECORD_LIMIT.
     std::vector<Haptic> played;
 
 private:

@@ -1,12 +1,14 @@
 #include "engine/sdk/KeyAttributionSdk.h"
 
+#include "engine/sdk/RecordLimit.h"
+
 namespace Engine {
 
 class RecordingKeyAttributionSdk::Client final : public KeyAttributionClient {
 public:
     explicit Client(std::vector<std::string>& calls) : _calls(calls) {}
     void Connect() override { _calls.push_back("connect"); }
-    void SendEvent(const std::string& name) override { _calls.push_back("sendEvent(" + name + ")"); }
+    void SendEvent(const std::string& name) override { AppendBounded(_calls, "sendEvent(" + name + ")"); }
     void OptIn() override { _calls.push_back("optIn"); }
     void OptOut() override { _calls.push_back("optOut"); }
 

@@ -3,6 +3,7 @@
 #include "engine/core/ContentGuard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/sdk/RecordLimit.h"
 #include "engine/sdk/SimulatedAdScreens.h"
 
 #include <algorithm>
@@ -327,14 +328,14 @@ void SimulatedAdNetwork::Close() {
     Advance(Now());
     if (!_shown)
         return;
-    _log.push_back("viewer close");
+    AppendBounded(_log, "viewer close");
     EndShown();
 }
 
 void SimulatedAdNetwork::Click() {
     if (!_shown)
         return;
-    _log.push_back("viewer click");
+    AppendBounded(_log, "viewer click");
     Queue(_shown->format, EventKind::Clicked, _shown->unit);
 }
 
@@ -408,7 +409,7 @@ bool SimulatedAdNetwork::BannerShown() const {
 void SimulatedAdNetwork::ClickBanner() {
     if (!BannerShown())
         return;
-    _log.push_back("viewer clickBanner");
+    AppendBounded(_log, "viewer clickBanner");
     Queue(Format::Banner, EventKind::Clicked, _banner->unit);
 }
 
@@ -418,7 +419,7 @@ void SimulatedAdNetwork::Advance(double now) {
     if (_starting && now >= _startDue) {
         _starting = false;
         _pending.push_back({true, {}});
-        _log.push_back(std::string("event sdkInitialized ") + ToString(settings.consent));
+        AppendBounded(_log, std::string("event sdkInitialized ") + ToString(settings.consent));
     }
     for (auto& [key, unit] : _units) {
         if (unit.state != Unit::State::Loading || now < unit.due)
@@ -430,7 +431,7 @@ void SimulatedAdNetwork::Advance(double now) {
     if (_shown) {
         const double elapsed = now - _shown->start;
         if (_shown->earlyAt >= 0 && elapsed >= _shown->earlyAt) {
-            _log.push_back("viewer close (early)");
+            AppendBounded(_log, "viewer close (early)");
             EndShown();
         } else {
             if (_shown->format == Format::Rewarded && !_shown->rewarded && elapsed >= _shown->length) {
@@ -438,7 +439,7 @@ void SimulatedAdNetwork::Advance(double now) {
                 Queue(Format::Rewarded, EventKind::RewardReceived, _shown->unit);
             }
             if (settings.viewer == Viewer::Watch && elapsed >= _shown->length) {
-                _log.push_back("viewer close (at the end)");
+                AppendBounded(_log, "viewer close (at the end)");
                 EndShown();
             }
         }
@@ -478,8 +479,8 @@ void SimulatedAdNetwork::Poll() {
 }
 
 void SimulatedAdNetwork::Queue(Format format, EventKind kind, const std::string& unit, std::string error) {
-    _log.push_back(std::string("event ") + ToString(format) + " " + ToString(kind) + " " + unit +
-                   (error.empty() ? "" : " (" + error + ")"));
+    AppendBounded(_log, std::string("event ") + ToString(format) + " " + ToString(kind) + " " + unit +
+                            (error.empty() ? "" : " (" + error + ")"));
     _pending.push_back({false, {format, kind, unit, std::move(error)}});
 }
 
@@ -498,6 +499,10 @@ void SimulatedAdNetwork::Deliver(const Pending& pending) {
     for (const auto& [id, handler] : handlers)
         if (std::any_of(_eventHandlers.begin(), _eventHandlers.end(), [&](const auto& h) { return h.first == id; }))
             GuardContent("ad network event", nullptr, [&] { handler(e); });
+}
+
+void SimulatedAdNetwork::Call(std::string line) {
+    AppendBounded(_log, "call " + std::move(line));
 }
 
 bool SimulatedAdNetwork::Draw(double rate) {

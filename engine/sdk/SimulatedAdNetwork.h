@@ -27,7 +27,7 @@ class SimulatedAdScreens;
 /// are house ads for the studio's other games. Attached to a scene, it draws them as UI objects on a canvas above
 /// everything (see SimulatedAdScreens): a full-screen ad with a countdown and a close button that appears when the
 /// countdown allows it, and the banner as a strip at the bottom; the scene then polls it each frame. Every call
-/// and event is written to Log() in order. Main thread only.
+/// and event is written to Log() in order (the latest RECORD_LIMIT). Main thread only.
 class SimulatedAdNetwork final : public AdMediationSdk {
 public:
     /// Who ends a full-screen ad.
@@ -137,7 +137,7 @@ public:
     bool BannerShown() const;
     /// Every call ("call loadInterstitial UNIT"), event ("event interstitial loaded UNIT", "event sdkInitialized
     /// doesNotApply") and act of the viewer ("viewer close"), in the order they happen (an event when it is
-    /// raised; its handlers hear it at the next poll); the key is never written.
+    /// raised; its handlers hear it at the next poll), the latest RECORD_LIMIT of them; the key is never written.
     const std::vector<std::string>& Log() const { return _log; }
 
     /// Seconds of real time the network is at: its scene's, or the last one it saw.
@@ -207,7 +207,7 @@ private:
     void EndShown();
     void Queue(Format format, EventKind kind, const std::string& unit, std::string error = {});
     void Deliver(const Pending& pending);
-    void Call(std::string line) { _log.push_back("call " + std::move(line)); }
+    void Call(std::string line);
     bool Draw(double rate);
     double LoadDelay();
     size_t NextHouse();

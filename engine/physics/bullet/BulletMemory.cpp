@@ -29,9 +29,17 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+/// The start of every chunk, before its blocks: the pool keeps its chunks in a list of their own, so that a leak
+/// checker finds each one held from its start rather than only through the blocks inside it.
+struct Chunk {
+    Chunk* next;
+};
+constexpr std::size_t CHUNK_HEADER = 16; ///< keeps the chunk's blocks as aligned as malloc's
+
 struct Pool {
     std::mutex mutex;
     std::array<FreeBlock*, CLASSES> free{};
+    Chunk* chunks = nullptr; ///< every chunk taken, kept for the life of the process
     void* (*allocate)(std::size_t) = &std::malloc;
     void (*release)(void*) = &std::free;
     long long upstream = 0;
@@ -114,12 +122,16 @@ void* BulletMemory::Allocate(std::size_t size) {
         // A chunk cut into blocks of this class; small classes get many at once, the largest at least one.
         const std::size_t block = HEADER + ClassSize(k);
         const std::size_t count = CHUNK / block > 0 ? CHUNK / block : 1;
-        char* chunk = static_cast<char*>(pool.allocate(block * count));
+        char* chunk = static_cast<char*>(pool.allocate(CHUNK_HEADER + block * count));
         if (!chunk)
             return nullptr;
         ++pool.upstream;
+        auto* held = reinterpret_cast<Chunk*>(chunk);
+        held->next = pool.chunks;
+        pool.chunks = held;
+        char* blocks = chunk + CHUNK_HEADER;
         for (std::size_t i = 0; i < count; ++i) {
-            auto* b = reinterpret_cast<FreeBlock*>(chunk + i * block + HEADER);
+            auto* b = reinterpret_cast<FreeBlock*>(blocks + i * block + HEADER);
             b->next = pool.free[k];
             pool.free[k] = b;
         }

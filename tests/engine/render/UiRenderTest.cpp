@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace Engine;
@@ -422,7 +421,8 @@ TEST_F(UiRendering, EveryScriptDrawsIntoAPicture) {
             << labels[row];
     EXPECT_EQ(CountNear(W / 2, 10, W - 10, 10 + ROW, Color::Black()), (W / 2 - 10) * ROW);
     std::string error;
-    const std::string file = (std::filesystem::current_path() / "UiScripts.png").string();
+    // In the temporary folder, never the current one: run from the checkout, the picture would land in the tree.
+    const std::string file = ::testing::TempDir() + "UiScripts.png";
     ASSERT_TRUE(WritePng(file, W, H, pixels, error)) << error;
     std::printf("every script's label: %s\n", file.c_str());
 }
