@@ -259,7 +259,10 @@ int IntAt(const Json& doc, const char* key, int fallback, int lowest) {
 }
 
 std::vector<float> Floats(const Json& doc, const char* key, size_t stride) {
-    const Json& a = doc[key];
+    const auto found = doc.find(key);
+    if (found == doc.end())
+        throw MeshFileError(std::string("\"") + key + "\" is missing");
+    const Json& a = *found;
     if (!a.is_array() || a.size() % stride != 0)
         throw MeshFileError(std::string("\"") + key + "\" must be an array of numbers, " + std::to_string(stride) +
                             " per vertex");

@@ -5,9 +5,17 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Korvel::Fuzz {
+// Test names and failures show the harness by its name.
+void PrintTo(const Harness& harness, std::ostream* out) {
+    *out << harness.name;
+}
+} // namespace Korvel::Fuzz
 
 namespace {
 

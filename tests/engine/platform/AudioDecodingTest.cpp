@@ -154,4 +154,18 @@ TEST(OggDecoding, DecodesAStereoVorbisFileAndRejectsOtherBytes) {
     EXPECT_FALSE(Engine::DecodeOggVorbis(ogg.substr(0, 60), clip, error));
 }
 
+TEST(OggDecoding, AStreamWhoseSetupIsBrokenIsRefusedAndLeavesNothingBehind) {
+    // Found by the fuzzer: the decoder's tables read before the fault once stayed on the heap (the sanitizer build's
+    // leak check sees them).
+    const std::string broken =
+        TestSupport::ReadAll(std::filesystem::path(HD_SOURCE_DIR) / "fuzz/crashes/Ogg/setup-error-leak.ogg");
+    ASSERT_FALSE(broken.empty());
+    Engine::AudioClip clip;
+    clip.samples = {7};
+    std::string error;
+    EXPECT_FALSE(Engine::DecodeOggVorbis(broken, clip, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(clip.samples, std::vector<int16_t>{7});
+}
+
 } // namespace

@@ -85,6 +85,8 @@ TEST(Mesh, BadFilesNameTheFileAndTheFault) {
     const Case cases[] = {
         {R"([1, 2])", "holds an object"},
         {R"({"primitive": "cone"})", "unknown primitive \"cone\""},
+        {R"({})", "\"positions\" is missing"},
+        {R"({"triangles": [0, 1, 2]})", "\"positions\" is missing"},
         {R"({"primitive": "sphere", "radius": -1})", "must be positive"},
         {R"({"primitive": "box", "colour": 1})", "unknown key \"colour\""},
         {R"({"positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1,3]})", "names vertex 3 of 3"},
