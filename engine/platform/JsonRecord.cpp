@@ -45,8 +45,8 @@ void ThrowRecordError(std::string_view member, const char* what) {
     throw JsonRecordError("/" + std::string(member) + (inner.starts_with("/") ? "" : ": ") + std::string(inner));
 }
 
-void ThrowOutOfRange(const Json& value) {
-    throw JsonRecordError(value.dump() + " is out of range for an integer");
+void ThrowOutOfRange(const Json& value, const char* type) {
+    throw JsonRecordError(value.dump() + " is out of range for " + type);
 }
 
 void RequireObject(const Json& j) {

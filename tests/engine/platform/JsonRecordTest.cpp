@@ -88,6 +88,7 @@ TEST(JsonRecord, ReportsWhereADocumentDoesNotFitAndLeavesTheRecordAlone) {
         {R"({"device_platform":4294967298})", "/device_platform: 4294967298 is out of range for an integer"},
         {R"({"session":{"events":{"a":1e10}}})", "/session/events: 10000000000.0 is out of range for an integer"},
         {R"({"session":{"games":[{"level":-3e9}]}})", "/session/games/level: -3000000000.0 is out of range"},
+        {R"({"session":{"games":[{"score":1e39}]}})", "/session/games/score: 1e+39 is out of range for a float"},
     };
     for (const Case& c : cases) {
         Records::Document doc;
@@ -105,6 +106,8 @@ TEST(JsonRecord, IntegersAtTheEdgesOfTheirRangeReadAndArraysOfThemAreCheckedToo)
     ASSERT_TRUE(Engine::FromJsonText(R"({"level":2147483647,"playtime":-2147483648.0})", game, error)) << error;
     EXPECT_EQ(game.level, 2147483647);
     EXPECT_EQ(game.playtime, -2147483647 - 1);
+    ASSERT_TRUE(Engine::FromJsonText(R"({"score":-3.4e38})", game, error)) << error;
+    EXPECT_FLOAT_EQ(game.score, -3.4e38f);
     std::vector<int> values{7};
     EXPECT_FALSE(Engine::FromJsonText("[1, 2.5e15]", values, error));
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;

@@ -250,7 +250,8 @@ TEST_F(ConfigFile, WrittenRecordsReadBackOrderedAndReadable) {
     const auto parsed = ZOConfig::Parse(text, "ZOConfigData", error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(Engine::Json(*parsed), Engine::Json(edited)) << "the text reads as its file does";
-    for (const char* broken : {R"({"ABVersion": 1e999})", R"({"ABVersion": 3e9})", "{"}) {
+    // A percentage no float holds would be written back as null, which the next read refuses.
+    for (const char* broken : {R"({"ABVersion": 1e999})", R"({"ABVersion": 3e9})", R"({"ABPercent": 1e39})", "{"}) {
         EXPECT_FALSE(ZOConfig::Parse(broken, "ZOConfigData", error)) << broken;
         EXPECT_TRUE(error.starts_with("ZOConfigData: ")) << error;
     }
