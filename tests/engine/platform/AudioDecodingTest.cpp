@@ -154,18 +154,65 @@ TEST(OggDecoding, DecodesAStereoVorbisFileAndRejectsOtherBytes) {
     EXPECT_FALSE(Engine::DecodeOggVorbis(ogg.substr(0, 60), clip, error));
 }
 
-TEST(OggDecoding, AStreamWhoseSetupIsBrokenIsRefusedAndLeavesNothingBehind) {
-    // Found by the fuzzer: the decoder's tables read before the fault once stayed on the heap (the sanitizer build's
-    // leak check sees them).
-    const std::string broken =
-        TestSupport::ReadAll(std::filesystem::path(HD_SOURCE_DIR) / "fuzz/crashes/Ogg/setup-error-leak.ogg");
-    ASSERT_FALSE(broken.empty());
-    Engine::AudioClip clip;
-    clip.samples = {7};
-    std::string error;
-    EXPECT_FALSE(Engine::DecodeOggVorbis(broken, clip, error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(clip.samples, std::vector<int16_t>{7});
+// The decoder makes room for the comment header's strings and list before it reads them: lengths that run past
+// the packet are refused before it sees them.
+TEST(OggDecoding, ACommentHeaderWhoseLengthsRunPastItsPacketIsRefused) {
+    const std::string ogg = TestSupport::ReadAll(std::filesystem::path(HD_TEST_DATA) / "Tone.ogg");
+    const size_t packet = ogg.find("\x03vorbis");
+    ASSERT_NE(packet, std::string::npos);
+    const size_t vendor = packet + 7;
+    const size_t count = vendor + 4 + static_cast<uint8_t>(ogg[vendor]);
+    const auto with = [&](size_t at, uint32_t value) {
+        std::string edited = ogg;
+        for (int i = 0; i < 4; ++i)
+            edited[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+        return edited;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"vendor past the packet", with(vendor, 0x7FFFFFFF), "comment header"},
+        {"vendor of -1", with(vendor, 0xFFFFFFFF), "comment header"},
+        {"more comments than the packet holds", with(count, 1), "comment header"},
+        {"a count no memory holds", with(count, 0x294A5294), "comment header"},
+        {"cut inside the comment page", ogg.substr(0, packet + 20), "cut short"},
+    };
+    for (const Case& c : cases) {
+        Engine::AudioClip clip;
+        std::string error;
+        EXPECT_FALSE(Engine::DecodeOggVorbis(c.file, clip, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(OggDecoding, StreamsThatOnceBrokeTheDecoderAreRefusedAndLeaveNothingBehind) {
+    // Found by the fuzzer.
+    struct Case {
+        const char* file;
+        const char* reason; ///< part of the error
+    };
+    const Case cases[] = {
+        // The tables read before a fault in the setup header once stayed on the heap (the sanitizer build's leak
+        // check sees them).
+        {"setup-error-leak.ogg", ""},
+        // A comment count no packet could hold: the decoder failed to make room for the list and then walked it.
+        {"comment-count-past-the-packet.ogg", "comment header"},
+    };
+    for (const Case& c : cases) {
+        const std::string broken =
+            TestSupport::ReadAll(std::filesystem::path(HD_SOURCE_DIR) / "fuzz/crashes/Ogg" / c.file);
+        ASSERT_FALSE(broken.empty()) << c.file;
+        Engine::AudioClip clip;
+        clip.samples = {7};
+        std::string error;
+        EXPECT_FALSE(Engine::DecodeOggVorbis(broken, clip, error)) << c.file;
+        EXPECT_FALSE(error.empty()) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+        EXPECT_EQ(clip.samples, std::vector<int16_t>{7}) << c.file;
+    }
 }
 
 } // namespace
