@@ -1,7 +1,10 @@
 #include "engine/platform/AudioDecoding.h"
 
+#include "engine/platform/VorbisHeaders.h"
+
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -112,95 +115,11 @@ bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error) {
 
 namespace {
 
-struct OggPage {
-    uint8_t flag;
-    std::string_view segments; ///< the lacing values: a packet goes on while they are 255
-    size_t body;               ///< where the page's data starts
-    size_t end;                ///< where the next page starts
-};
-constexpr uint8_t OGG_CONTINUED_PACKET = 1;
-
-/// The Ogg page at `at`, or nullopt when there is none or its header runs past the end of the bytes (its data may).
-std::optional<OggPage> ReadOggPage(std::string_view b, size_t at) {
-    if (at > b.size() || b.size() - at < 27 || b.substr(at, 4) != "OggS" || b[at + 4] != 0)
-        return std::nullopt;
-    const size_t count = static_cast<uint8_t>(b[at + 26]);
-    if (b.size() - at - 27 < count)
-        return std::nullopt;
-    OggPage page{static_cast<uint8_t>(b[at + 5]), b.substr(at + 27, count), at + 27 + count, 0};
-    page.end = page.body;
-    for (const char lacing : page.segments)
-        page.end += static_cast<uint8_t>(lacing);
-    return page;
-}
-
-/// setup_malloc's rounding: every block the decoder takes from its buffer is a multiple of 8 bytes.
-constexpr size_t VorbisBlock(size_t bytes) {
-    return (bytes + 7) & ~size_t{7};
-}
-
-/// The decoder trusts the lengths and the count in the comment header (the stream's second packet): it makes room
-/// for them before reading, so that a count that lies has it write past its buffer, or fail to make room and then
-/// walk a list it has not made. The header is checked here first, read as the decoder reads it: the identification
-/// header alone on the first page, the comment packet from the next page on, its continuation pages flagged so.
-/// Returns the room its strings and list take in the decoder's buffer, 0 when the first page is not one the decoder
-/// goes on from (it refuses those itself), or nullopt with `error`.
-std::optional<size_t> CheckVorbisComments(std::string_view b, std::string& error) {
-    const std::optional<OggPage> first = ReadOggPage(b, 0);
-    if (!first || first->segments.size() != 1 || static_cast<uint8_t>(first->segments[0]) != 30)
+/// A decoded value (full scale ±1) as a 16-bit sample, rounded and clipped; 0 for what is not a number.
+int16_t ToSample(float value) {
+    if (std::isnan(value))
         return 0;
-    const auto refuse = [&error](const char* why) {
-        error = why;
-        return std::nullopt;
-    };
-    std::string packet;
-    size_t at = first->end;
-    for (bool ended = false, continued = false; !ended; continued = true) {
-        const std::optional<OggPage> page = ReadOggPage(b, at);
-        if (!page)
-            return refuse("the stream is cut short");
-        if (page->segments.empty() || (continued && !(page->flag & OGG_CONTINUED_PACKET)))
-            return refuse("a damaged comment header");
-        size_t body = page->body;
-        for (size_t s = 0; s < page->segments.size() && !ended; ++s) {
-            const size_t size = static_cast<uint8_t>(page->segments[s]);
-            if (b.size() - body < size)
-                return refuse("the stream is cut short");
-            packet.append(b.substr(body, size));
-            body += size;
-            ended = size < 255;
-        }
-        at = page->end;
-    }
-    if (packet.size() < 7 || packet[0] != 3 || packet.substr(1, 6) != "vorbis")
-        return 0;
-    size_t read = 7;
-    // Each length must lie inside the packet, and so must what it counts.
-    const auto length = [&](size_t unit) -> std::optional<size_t> {
-        if (packet.size() - read < 4)
-            return std::nullopt;
-        const size_t n = U32(packet, read);
-        read += 4;
-        if (n > (packet.size() - read) / unit)
-            return std::nullopt;
-        return n;
-    };
-    const std::optional<size_t> vendor = length(1);
-    if (!vendor)
-        return refuse("a damaged comment header");
-    read += *vendor;
-    const std::optional<size_t> count = length(4);
-    if (!count)
-        return refuse("a damaged comment header");
-    size_t room = VorbisBlock(*vendor + 1) + VorbisBlock(*count * sizeof(char*));
-    for (size_t c = 0; c < *count; ++c) {
-        const std::optional<size_t> comment = length(1);
-        if (!comment)
-            return refuse("a damaged comment header");
-        read += *comment;
-        room += VorbisBlock(*comment + 1);
-    }
-    return room;
+    return static_cast<int16_t>(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 std::string VorbisError(int code) {
@@ -232,7 +151,7 @@ bool DecodeOggVorbis(std::string_view bytes, AudioClip& clip, std::string& error
         error = "file too large";
         return false;
     }
-    const std::optional<size_t> comments = CheckVorbisComments(bytes, error);
+    const std::optional<size_t> comments = CheckVorbisHeaders(bytes, error);
     if (!comments)
         return false;
     if (*comments > MAX_VORBIS_ARENA_BYTES / 2) {
@@ -273,12 +192,15 @@ bool DecodeOggVorbis(std::string_view bytes, AudioClip& clip, std::string& error
     // The length comes from the last page's header: room is made ahead only for what the bytes could hold.
     const size_t announced = static_cast<size_t>(stb_vorbis_stream_length_in_samples(stream)) * info.channels;
     samples.reserve(std::min(announced, bytes.size() * MAX_VORBIS_SAMPLES_PER_BYTE));
-    short buffer[4096];
+    // The decoder's own conversion to 16 bits overflows an int on the values a damaged stream decodes to: the
+    // floats are converted here.
+    float buffer[4096];
     for (;;) {
-        const int frames = stb_vorbis_get_samples_short_interleaved(stream, info.channels, buffer, 4096);
+        const int frames = stb_vorbis_get_samples_float_interleaved(stream, info.channels, buffer, 4096);
         if (frames <= 0)
             break;
-        samples.insert(samples.end(), buffer, buffer + static_cast<size_t>(frames) * info.channels);
+        for (size_t i = 0; i < static_cast<size_t>(frames) * info.channels; ++i)
+            samples.push_back(ToSample(buffer[i]));
     }
     stb_vorbis_close(stream);
     if (samples.empty()) {
