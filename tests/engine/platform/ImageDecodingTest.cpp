@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -31,20 +32,43 @@ TEST(PngDecoding, ReadsTheImageWhereverAnEmptyDataChunkStands) {
     }
 }
 
+/// The fixture with its header's width and height both `side`.
+std::string PixelsOfSide(uint32_t side) {
+    std::string bytes = PIXELS;
+    for (size_t at : {size_t{16}, size_t{20}})
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>(side >> (8 * (3 - i)) & 0xFF);
+    return bytes;
+}
+
 TEST(PngDecoding, RefusesWhatIsNotAWholeImageAndLeavesTheTextureAlone) {
-    const std::string cases[] = {
-        "",
-        "not a PNG",
-        PIXELS.substr(0, 40),
-        PIXELS.substr(0, FIRST_DATA_CHUNK) + EMPTY_DATA_CHUNK,
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason; ///< part of the error
     };
-    for (const std::string& bytes : cases) {
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"not a PNG", "not a PNG", ""},
+        {"cut inside a chunk's header", PIXELS.substr(0, 40), ""},
+        {"cut inside its data", PIXELS.substr(0, 60), "'IDAT' chunk runs past the end"},
+        {"no image data", PIXELS.substr(0, FIRST_DATA_CHUNK) + EMPTY_DATA_CHUNK, ""},
+        // Found by the fuzzer: the decoder made room for a data chunk's announced 2 GB before finding the file end.
+        {"data chunk past the end",
+         TestSupport::ReadAll(std::filesystem::path(HD_SOURCE_DIR) / "fuzz/crashes/Png/data-chunk-past-the-end.png"),
+         "'IDAT' chunk runs past the end"},
+        // And for the whole image its header announces, a gigabyte for a few bytes of data.
+        {"image larger than its data holds", PixelsOfSide(16384), "too short for the image"},
+        {"image larger than the decoder reads", PixelsOfSide(16385), "Very large image"},
+    };
+    for (const Case& c : cases) {
         Engine::Texture texture;
         texture.width = 7;
         std::string error;
-        EXPECT_FALSE(Engine::DecodePng(bytes, texture, error)) << bytes.size() << " bytes";
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(texture.width, 7);
+        EXPECT_FALSE(Engine::DecodePng(c.bytes, texture, error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(texture.width, 7) << c.name;
     }
 }
 
