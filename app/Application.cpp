@@ -1,8 +1,10 @@
 #include "app/Application.h"
 
 #include "BuildInfo.h"
+#include "app/GameOverlay.h"
 #include "app/Script.h"
 #include "app/StateDump.h"
+#include "app/WindowEventRouter.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -16,8 +18,11 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/ContextScreen.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/Window.h"
 #include "engine/sdk/RecordingSdks.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/ads/AdsManager.h"
@@ -36,6 +41,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace Korvel {
 namespace {
@@ -51,47 +57,9 @@ constexpr const char* DEFAULT_SCREENSHOT = "out/last-frame.png";
 constexpr double QUIT_DRAIN_SECONDS = 2.0;
 /// The longest frame a window build lets the game see, so that a stall (a dragged window) cannot make a jump.
 constexpr double MAX_WINDOW_FRAME = 0.1;
-
-/// Turns a window's event into the scene's input, or into the application's own state changes.
-void Forward(const Engine::WindowEvent& e, Engine::InputQueue& input, Engine::Scene& scene, bool& quit) {
-    using T = Engine::WindowEvent::Type;
-    switch (e.type) {
-    case T::PointerDown:
-        input.PointerDown(e.pointerId, e.position);
-        break;
-    case T::PointerMove:
-        if (e.pressed)
-            input.PointerMove(e.pointerId, e.position);
-        break;
-    case T::PointerUp:
-        input.PointerUp(e.pointerId, e.position);
-        break;
-    case T::KeyDown:
-    case T::KeyUp: {
-        const Engine::Key key = Engine::KeyFromName(e.key);
-        if (key == Engine::Key::None || e.repeat)
-            break;
-        if (e.type == T::KeyDown)
-            input.KeyDown(key);
-        else
-            input.KeyUp(key);
-        break;
-    }
-    case T::Quit:
-        quit = true;
-        break;
-    case T::Pause:
-        // Presses in progress end without a click when the application leaves.
-        input.PointerCancel(e.pointerId);
-        scene.SetPaused(true);
-        break;
-    case T::Resume:
-        scene.SetPaused(false);
-        break;
-    case T::Resize:
-        break;
-    }
-}
+/// How often a window in the background looks for its return (and keeps the network answered).
+constexpr std::chrono::milliseconds BACKGROUND_POLL{50};
+constexpr const char* OVERLAY_FONT = "Fonts/DejaVuSans.ttf";
 
 /// Copies the input waiting for the next frame into the recorder, as fractions of the screen.
 void Record(InputRecorder& recorder, Engine::InputQueue& input, long long frame, const ScriptHost& host) {
@@ -257,6 +225,25 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
 
     Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
     Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
+
+    // The debug overlay wherever frames are drawn: F1 in a window, --overlay from the start and in pictures.
+    std::optional<GameOverlay> gameOverlay;
+    Engine::DebugOverlay overlay;
+    if (context) {
+        gameOverlay.emplace(scene);
+        overlay.SetSource(&*gameOverlay);
+        overlay.SetFontFile((platform->resources->Root() / OVERLAY_FONT).string());
+        overlay.SetVisible(o.overlay);
+        overlay.Attach(renderer);
+    }
+    auto* window = dynamic_cast<Engine::Window*>(context.get());
+    WindowEventRouter router(
+        {input, scene, audio.get(), context ? &overlay : nullptr,
+         window ? std::function<void()>([window] { window->SetFullscreen(!window->IsFullscreen()); }) : nullptr});
+    std::optional<Engine::FramePacer> pacer;
+    if (window)
+        pacer.emplace(Engine::FramePacer::Period(window->RefreshRate(), window->HasVsync()),
+                      window->HasVsync() ? Engine::FramePacer::VSYNC_SLACK : 0.0);
     const Engine::Screen* screen = Engine::Services::Get<Engine::Screen>();
     ScriptHost host{scene,
                     input,
@@ -292,10 +279,22 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
         }
         if (!o.recordFile.empty())
             Record(recorder, input, frames + 1, host);
-        bool quit = false;
-        if (context && context->IsWindow())
-            context->PollEvents([&](const Engine::WindowEvent& e) { Forward(e, input, scene, quit); });
-        if (quit)
+        if (window) {
+            const auto route = [&](const Engine::WindowEvent& e) { router.Route(e); };
+            window->PollEvents(route);
+            // In the background the game stands still and silent, and the processor rests.
+            if (router.Paused()) {
+                while (router.Paused() && !router.QuitAsked()) {
+                    platform->Poll();
+                    sdks.Poll();
+                    std::this_thread::sleep_for(BACKGROUND_POLL);
+                    window->PollEvents(route);
+                }
+                // The time away is no frame of the game's.
+                lastFrame = std::chrono::steady_clock::now();
+            }
+        }
+        if (router.QuitAsked())
             break;
         platform->Poll();
         sdks.Poll();
@@ -309,10 +308,19 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
         }
         if (const Engine::Screen* current = Engine::Services::Get<Engine::Screen>())
             ui.SetScreenSize({static_cast<float>(current->Width()), static_cast<float>(current->Height())});
+        const auto frameStart = std::chrono::steady_clock::now();
         scene.Frame(frameTime);
+        if (gameOverlay)
+            gameOverlay->FrameTook(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
         ++frames;
-        if (context && context->IsWindow())
-            context->Present();
+        if (window) {
+            window->Present();
+            const double wait = pacer->Delay(
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+            if (wait > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        }
         if (const Game* game = ZOBehaviour::GAME.Get()) {
             const std::string state = ToString(game->state());
             if (statesReached.empty() || statesReached.back() != state)

@@ -23,6 +23,7 @@ struct Options {
     std::string dumpFile;
     std::vector<std::string> watch;
     std::string screenshotFile;
+    bool overlay = false; ///< the debug overlay shown from the start (F1 shows and hides it in a window)
     std::string logFile;
     std::string recordFile;
     bool version = false;

@@ -11,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRect.h"
 #include "foundation/ZOBehaviour.h"
+#include "game/bonus/Bonuses.h"
+#include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
@@ -39,10 +41,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* COURSE_LIST_SCENE = "Scenes/Main.json";
-constexpr const char* PLAY_BUTTON = "Game/Canvas/MenuHome/bPlay";
 constexpr double FPS = 60.0;
-constexpr long long PLAY_FRAME = 10; ///< the Play button's tap, as a player's first touch
-constexpr int DRAG_FRAMES = 12;      ///< a drag of the gauge lasts a fifth of a second
+constexpr int DRAG_FRAMES = 12; ///< a drag of the gauge lasts a fifth of a second
 /// Where a press on the screen lands: the middle, clear of the gauge and the buttons.
 constexpr Engine::Vec2 SCREEN_PRESS{0.5f, 0.5f};
 constexpr int HOLD_FRAMES = 21;         ///< frames from a press to its release
@@ -94,6 +94,19 @@ struct Outcome {
     std::vector<float> gauge; ///< the gauge's value after each frame, by frame number
 };
 
+/// The tap that starts a run, as a player's first touch. The first course has no bonus offer: Play, at once. From
+/// the second on the offer comes first, and its decline button, which shows 1.5 s in, starts the run.
+struct Start {
+    long long frame;
+    const char* button;
+};
+
+Start StartOf(int level) {
+    if (level == DataManager::DEFAULT_LEVEL)
+        return {10, "Game/Canvas/MenuHome/bPlay"};
+    return {static_cast<long long>(Bonuses::NO_DELAY * FPS) + 10, "Game/Canvas/MenuHome/bNo"};
+}
+
 struct Course {
     int level = 0;
     std::string name;
@@ -105,7 +118,8 @@ struct Course {
     int runs = 0;
 };
 
-Script BuildScript(const std::vector<Press>& presses, const GaugeLine& line, std::optional<long long> quitFrame) {
+Script BuildScript(int level, const std::vector<Press>& presses, const GaugeLine& line,
+                   std::optional<long long> quitFrame) {
     Script script;
     const auto add = [&](long long frame, ScriptStep::Action action, float x = 0, const std::string& target = {},
                          std::optional<float> y = std::nullopt) {
@@ -116,7 +130,8 @@ Script BuildScript(const std::vector<Press>& presses, const GaugeLine& line, std
         step.target = target;
         script.steps.push_back(std::move(step));
     };
-    add(PLAY_FRAME, ScriptStep::Action::Tap, 0, PLAY_BUTTON);
+    const Start start = StartOf(level);
+    add(start.frame, ScriptStep::Action::Tap, 0, start.button);
     for (const Press& p : presses) {
         if (p.screen) {
             add(p.frame, ScriptStep::Action::PointerDown, SCREEN_PRESS.x, {}, SCREEN_PRESS.y);
@@ -244,7 +259,7 @@ Outcome Run(Course& course, const Script* script, const std::string& scriptFile 
 }
 
 Outcome Run(Course& course, const std::vector<Press>& presses) {
-    const Script script = BuildScript(presses, course.line, std::nullopt);
+    const Script script = BuildScript(course.level, presses, course.line, std::nullopt);
     return Run(course, &script);
 }
 
@@ -273,8 +288,9 @@ void Expand(Course& course, Node& node, int budget) {
     if (node.presses.size() >= MAX_PRESSES || node.out.failed)
         return;
     const long long death = node.out.endFrame;
-    const long long earliest =
-        (node.presses.empty() ? std::max(node.out.playFrame, PLAY_FRAME) : node.presses.back().Release()) + GAP_FRAMES;
+    const long long earliest = (node.presses.empty() ? std::max(node.out.playFrame, StartOf(course.level).frame)
+                                                     : node.presses.back().Release()) +
+                               GAP_FRAMES;
     // Drags over a coarse grid of values, then a fine one, then holds on the screen that leave the gauge where
     // it is and let the hero crawl past a part stopped where it is.
     struct Pass {
@@ -394,8 +410,8 @@ void Reflow(std::vector<Press>& presses) {
 
 /// The schedule with the presses in `moved` shifted by `frames`, or nothing when they would overlap or come
 /// before the run starts.
-std::optional<std::vector<Press>> Shifted(const std::vector<Press>& presses, const std::vector<size_t>& moved,
-                                          long long frames) {
+std::optional<std::vector<Press>> Shifted(const Course& course, const std::vector<Press>& presses,
+                                          const std::vector<size_t>& moved, long long frames) {
     std::vector<Press> out = presses;
     for (size_t i : moved) {
         out[i].frame += frames;
@@ -404,7 +420,7 @@ std::optional<std::vector<Press>> Shifted(const std::vector<Press>& presses, con
             out[i].to = out[i].from;
     }
     Reflow(out);
-    long long earliest = PLAY_FRAME + GAP_FRAMES;
+    long long earliest = StartOf(course.level).frame + GAP_FRAMES;
     for (const Press& p : out) {
         if (p.frame < earliest)
             return std::nullopt;
@@ -419,7 +435,7 @@ double WindowOf(Course& course, const std::vector<Press>& presses, const std::ve
     for (int side = 0; side < 2; ++side)
         for (int k = 1; k <= WINDOW_STEPS; ++k) {
             const long long frames = (side == 0 ? -1 : 1) * static_cast<long long>(k) * WINDOW_STEP;
-            const auto shifted = Shifted(presses, moved, frames);
+            const auto shifted = Shifted(course, presses, moved, frames);
             if (!shifted || !Run(course, *shifted).won)
                 break;
             reach[side] = k * WINDOW_STEP;
@@ -457,7 +473,7 @@ Engine::Json ValidateCourse(const Options& o, int level, const std::string& name
         report["noInputLoses"] = root.lost;
         if (const auto found = Search(course, root, o.budget)) {
             const Outcome win = Run(course, *found);
-            const Script script = BuildScript(*found, course.line, win.endFrame + WIN_TAIL);
+            const Script script = BuildScript(course.level, *found, course.line, win.endFrame + WIN_TAIL);
             std::error_code ec;
             fs::create_directories(outDir, ec);
             std::string error;

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputQueue.h"
 #include "engine/input/Key.h"
@@ -28,6 +29,7 @@ constexpr ActionName ACTIONS[] = {{"tap", Action::Tap},
                                   {"resume", Action::Resume},
                                   {"dump", Action::Dump},
                                   {"screenshot", Action::Screenshot},
+                                  {"call", Action::Call},
                                   {"quit", Action::Quit}};
 
 const char* NameOf(Action a) {
@@ -52,6 +54,26 @@ std::optional<Engine::Vec2> ScreenCentre(const Engine::SceneObject& object) {
     return Engine::Vec2{sum.x / 4, sum.y / 4};
 }
 
+/// Runs `step.method` on the first behaviour of the target object whose type registers it.
+bool CallOn(Engine::Scene& scene, const ScriptStep& step, const std::string& where, std::string& error) {
+    Engine::SceneObject* object = scene.Find(step.target);
+    if (!object) {
+        error = where + "there is no object '" + step.target + "'";
+        return false;
+    }
+    for (const auto& component : object->Components()) {
+        auto* behaviour = dynamic_cast<Engine::Behaviour*>(component.get());
+        if (!behaviour || !behaviour->Type().FindMethod(step.method))
+            continue;
+        const Engine::CallResult result = behaviour->CallMethod(step.method);
+        if (!result)
+            error = where + step.target + ": " + step.method + ": " + result.error;
+        return static_cast<bool>(result);
+    }
+    error = where + "no behaviour of '" + step.target + "' has a method '" + step.method + "'";
+    return false;
+}
+
 } // namespace
 
 Engine::Json ScriptStep::ToJson() const {
@@ -73,6 +95,9 @@ Engine::Json ScriptStep::ToJson() const {
     case Action::Drag:
     case Action::PointerUp:
         j[name] = Engine::Json::array({point.x, point.y});
+        break;
+    case Action::Call:
+        j[name] = Engine::Json::array({target, method});
         break;
     default:
         j[name] = true;
@@ -156,6 +181,14 @@ bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& scr
                     error = at + "unknown key '" + step.target + "'";
                     return false;
                 }
+            } else if (step.action == Action::Call) {
+                if (!value.is_array() || value.size() != 2 || !value[0].is_string() || !value[1].is_string() ||
+                    value[0].get<std::string>().empty() || value[1].get<std::string>().empty()) {
+                    error = at + "\"call\" takes [object path, method name]";
+                    return false;
+                }
+                step.target = value[0].get<std::string>();
+                step.method = value[1].get<std::string>();
             } else if (value != true) {
                 error = at + "\"" + key + "\" takes true";
                 return false;
@@ -244,6 +277,8 @@ bool ScriptPlayer::Run(const ScriptStep& step, ScriptHost& host, std::string& er
         return host.dump(step.target, error);
     case Action::Screenshot:
         return host.screenshot(step.target, error);
+    case Action::Call:
+        return CallOn(host.scene, step, where, error);
     case Action::Quit:
         return true;
     }

@@ -17,18 +17,34 @@ namespace Korvel {
 
 /// One step of a scripted run: when it happens and what it does.
 struct ScriptStep {
-    enum class Action { Tap, Press, Release, PointerDown, Drag, PointerUp, Key, Pause, Resume, Dump, Screenshot, Quit };
+    enum class Action {
+        Tap,
+        Press,
+        Release,
+        PointerDown,
+        Drag,
+        PointerUp,
+        Key,
+        Pause,
+        Resume,
+        Dump,
+        Screenshot,
+        Call,
+        Quit
+    };
     std::optional<long long> frame; ///< before this frame runs (frames count from 1)
     std::optional<double> time;     ///< or before the first frame that starts at or after this game time
     Action action = Action::Quit;
-    std::string target; ///< object path (tap, press), key name (key) or file (dump, screenshot)
+    std::string target; ///< object path (tap, press, call), key name (key) or file (dump, screenshot)
+    std::string method; ///< call: the registered method run on the first behaviour of the object that has it
     Engine::Vec2 point; ///< fractions of the screen, origin top left (pointer actions)
     Engine::Json ToJson() const;
 };
 
 /// A scripted run (JSON): {"steps": [{"frame": 30, "tap": "Game/Canvas/MenuHome/bPlay"}, {"time": 2.5,
-/// "pointer_down": [0.5, 0.8]}, {"frame": 200, "quit": true}]}. Steps run in the order given; a step waits for its
-/// frame or time.
+/// "pointer_down": [0.5, 0.8]}, {"frame": 40, "call": ["ZOManager/Ads", "Show"]}, {"frame": 200, "quit": true}]}.
+/// Steps run in the order given; a step waits for its frame or time. `call` runs a method that the object's
+/// behaviour registers for content, for what no control on the screen reaches.
 struct Script {
     std::vector<ScriptStep> steps;
 

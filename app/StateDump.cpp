@@ -11,6 +11,7 @@
 #include "framework/core/SoundManager.h"
 #include "framework/core/SoundResourcesManager.h"
 #include "framework/core/ZOManager.h"
+#include "game/bonus/Bonuses.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
@@ -83,6 +84,19 @@ Engine::Json Haptics(const Engine::RecordingHapticsSdk& haptics) {
     Engine::Json out = Engine::Json::array();
     for (const Engine::RecordingHapticsSdk::Haptic& h : haptics.played)
         out.push_back({{"kind", Engine::ToString(h.kind)}, {"time", h.time}});
+    return out;
+}
+
+/// The bonuses chosen for the coming run, and those the home screen's offer shows now (empty when it is hidden).
+Engine::Json BonusState() {
+    Engine::Json out{{"chosen", Engine::Json::array()}, {"offered", Engine::Json::array()}};
+    const Game* game = ZOBehaviour::GAME.Get();
+    if (const BonusManager* manager = game ? game->bonusManager.Get() : nullptr)
+        out["chosen"] = manager->Chosen();
+    const MenuHome* home = game ? game->menuHome.Get() : nullptr;
+    const Bonuses* panel = home ? home->bonuses.Get() : nullptr;
+    if (panel && panel->Owner()->ActiveInHierarchy())
+        out["offered"] = panel->Offered();
     return out;
 }
 
@@ -202,6 +216,7 @@ Engine::Json StateDump::Build(const Engine::Scene& scene) const {
                        {"PLAYER", EntryPath(ZOBehaviour::PLAYER)},
                        {"CAM", EntryPath(ZOBehaviour::CAM)}};
     out["prefs"] = Preferences();
+    out["bonuses"] = BonusState();
     out["sound"] = Sound();
     out["waits"] = Waits(scene);
 

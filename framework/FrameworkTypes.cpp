@@ -1,7 +1,15 @@
 #include "framework/FrameworkTypes.h"
 
+#include "engine/media/MediaTypes.h"
 #include "foundation/FoundationTypes.h"
+#include "framework/ads/Ads.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/GdprManager.h"
+#include "framework/ads/InAppManager.h"
+#include "framework/ads/NoInternetManager.h"
+#include "framework/ads/PushNotificationManager.h"
+#include "framework/ads/RateManager.h"
+#include "framework/ads/UtilsAds.h"
 #include "framework/core/BaseManager.h"
 #include "framework/core/I18nElement.h"
 #include "framework/core/I18nManager.h"
@@ -26,12 +34,15 @@ namespace Korvel::Tessel {
 
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
+    Engine::RegisterMediaTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
                           VibrationManager>();
     Engine::RegisterTypes<I18nResourcesManager, I18nManager, I18nElement>();
     Engine::RegisterTypes<SoundResourcesManager, SoundManager>();
     Engine::RegisterTypes<SettingManager>();
+    Engine::RegisterTypes<InAppManager, RateManager, PushNotificationManager, NoInternetManager, GdprManager>();
+    Engine::RegisterTypes<UtilsAds, Ads>();
     RegisterConfigLoader();
 }
 

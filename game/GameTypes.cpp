@@ -5,6 +5,7 @@
 #include "game/bonus/BonusActivation.h"
 #include "game/bonus/BonusBehaviour.h"
 #include "game/bonus/BonusManager.h"
+#include "game/bonus/Bonuses.h"
 #include "game/flow/AMenu.h"
 #include "game/flow/Character.h"
 #include "game/flow/DataManager.h"
@@ -25,11 +26,14 @@
 #include "game/hero/Roller.h"
 #include "game/hero/Shortcut.h"
 #include "game/hero/SwipeController.h"
+#include "game/menus/ChestDoor.h"
 #include "game/menus/MenuChest.h"
+#include "game/menus/MenuChestsButton.h"
 #include "game/menus/MenuGame.h"
 #include "game/menus/MenuHome.h"
 #include "game/menus/MenuLose.h"
 #include "game/menus/MenuSkins.h"
+#include "game/menus/MenuSkinsButton.h"
 #include "game/menus/MenuWin.h"
 #include "game/menus/TrailRewind.h"
 #include "game/world/ActivateFractureOnCollision.h"
@@ -51,6 +55,7 @@ void RegisterGameTypes() {
     Tessel::RegisterFrameworkTypes();
     Engine::RegisterTypes<Game, DataManager, ResourcesManager, Character, Map, Movable, AMenu, MenuHome, MenuGame,
                           MenuWin, MenuLose, MenuSkins, MenuChest, Player, Cam, AnimationEventPlayer>();
+    Engine::RegisterTypes<MenuSkinsButton, MenuChestsButton, ChestDoor>();
     Engine::RegisterTypes<CameraShake, Clone, ContactPlayer>();
     Engine::RegisterTypes<PanController, SwipeController, TrailRewind>();
     Engine::RegisterTypes<Impulse, Roller, Handle, Shortcut>();
@@ -58,7 +63,7 @@ void RegisterGameTypes() {
     Engine::RegisterTypes<Coins, Key, Civil>();
     Engine::RegisterTypes<EnemyDemon, ContactEnemy>();
     Engine::RegisterTypes<Canon, Bullet, ActivateFractureOnCollision, Explosion, Fire>();
-    Engine::RegisterTypes<BonusManager, BonusBehaviour, BonusActivation>();
+    Engine::RegisterTypes<BonusManager, BonusBehaviour, BonusActivation, Bonuses>();
     InstallGameRegistryScan();
 }
 

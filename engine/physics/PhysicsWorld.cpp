@@ -6,6 +6,7 @@
 #include "engine/physics/bullet/BulletMemory.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
+#include <chrono>
 #include <string>
 
 namespace Engine {
@@ -76,6 +77,7 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     s.colliders = _impl->ColliderCount();
     s.touchingPairs = _impl->Contacts().TouchingPairs();
     s.steps = _impl->Steps();
+    s.stepSeconds = _stepSeconds;
     return s;
 }
 
@@ -84,7 +86,9 @@ void PhysicsWorld::Simulate(float step) {
         Log::Error("PhysicsWorld: a physics step must last more than 0 s");
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     _impl->Step(step);
+    _stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 template <class Send>
@@ -133,6 +137,13 @@ void PhysicsWorld::DeliverCollision(const ContactEvent& e, bool sideA) {
 void PhysicsWorld::AfterSimulate() {
     _impl->Contacts().TakeEvents(_delivering, _deliveringPoints);
     for (const ContactEvent& e : _delivering) {
+        if (_observer)
+            if (const Collider* a = e.a.Get(), *b = e.b.Get(); a && b)
+                _observer->OnContact(e.kind == ContactEvent::Kind::CollisionBegin
+                                         ? ContactObserver::Kind::CollisionBegin
+                                     : e.kind == ContactEvent::Kind::ZoneEnter ? ContactObserver::Kind::ZoneEnter
+                                                                               : ContactObserver::Kind::ZoneExit,
+                                     *a, *b);
         switch (e.kind) {
         case ContactEvent::Kind::CollisionBegin:
             DeliverCollision(e, true);

@@ -17,6 +17,16 @@ class RigidBody;
 struct ContactEvent;
 struct ContactPoint;
 
+/// Sees each contact message just before it is delivered, for tools that show what touched what (a debug
+/// overlay). It only looks: it must not change the world or the objects, and it keeps no pointer past the call.
+class ContactObserver {
+public:
+    enum class Kind { CollisionBegin, ZoneEnter, ZoneExit };
+    virtual ~ContactObserver() = default;
+    /// `a` and `b` are the two colliders of the pair, in the order the world found them.
+    virtual void OnContact(Kind kind, const Collider& a, const Collider& b) = 0;
+};
+
 /// The physics of one scene (scene.System<PhysicsWorld>(), made on first use by any body, collider or joint). The scene
 /// lives for the whole game, so its switches (layer pairs, ignored pairs) are game-wide.
 ///
@@ -69,12 +79,17 @@ public:
 
     /// Counters for tests, dumps and benchmarks.
     struct Stats {
-        int bodies = 0;        ///< rigid bodies in the world
-        int colliders = 0;     ///< colliders in the world
-        int touchingPairs = 0; ///< collider pairs touching after the last step
-        int64_t steps = 0;     ///< steps simulated
+        int bodies = 0;         ///< rigid bodies in the world
+        int colliders = 0;      ///< colliders in the world
+        int touchingPairs = 0;  ///< collider pairs touching after the last step
+        int64_t steps = 0;      ///< steps simulated
+        double stepSeconds = 0; ///< wall-clock seconds spent in all the steps so far (the cost of the physics)
     };
     Stats GetStats() const;
+
+    /// The observer told of every contact message from now on (nullptr: none, as to begin with); not owned, and
+    /// it must be removed before it is destroyed.
+    void SetContactObserver(ContactObserver* observer) { _observer = observer; }
 
     void Simulate(float step) override;
     void AfterSimulate() override;
@@ -95,6 +110,8 @@ private:
     std::vector<ContactEvent> _delivering; ///< swapped with the gathered events, so no step allocates
     std::vector<ContactPoint> _deliveringPoints;
     std::vector<Handle<Behaviour>> _receivers; ///< reused for each message
+    ContactObserver* _observer = nullptr;
+    double _stepSeconds = 0;
 };
 
 } // namespace Engine

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -35,7 +36,9 @@ std::filesystem::path PrepareDataFolder(std::string_view option, std::string_vie
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
-        Log::Error("Data folder: cannot create " + folder.string() + (ec ? " (" + ec.message() + ")" : ""));
+        Log::Error("Data folder: cannot create " + folder.string() + " (" +
+                   (ec ? ec.message() : std::string("a file is in the way")) +
+                   "): progress cannot be kept there, this run's progress lasts only until the game quits");
         return {};
     }
     return folder;
@@ -46,6 +49,14 @@ std::filesystem::path ContentRootPath(std::string_view option, const std::filesy
     if (!option.empty())
         return std::filesystem::path(option);
     std::error_code ec;
+    // An installed program (PREFIX/bin/NAME) finds its content in PREFIX/share/NAME, even on a machine that also
+    // has the source checkout it was built from.
+    if (!executable.empty()) {
+        const std::filesystem::path installed =
+            executable.parent_path().parent_path() / "share" / executable.filename() / "Resources";
+        if (executable.parent_path().filename() == "bin" && std::filesystem::is_directory(installed, ec))
+            return installed;
+    }
     if (!sourceTree.empty() && std::filesystem::is_directory(sourceTree, ec))
         return sourceTree;
     return executable.parent_path() / "Resources";

@@ -15,8 +15,9 @@ std::filesystem::path DataFolderPath(std::string_view option, std::string_view a
 /// created with its parents when missing. Empty, with an error logged, when it cannot be made.
 std::filesystem::path PrepareDataFolder(std::string_view option, std::string_view appFolder);
 
-/// The content root: `option` (--content) when not empty; else `sourceTree` (the source checkout's
-/// content/Resources) when it is a folder; else the "Resources" folder beside `executable`.
+/// The content root: `option` (--content) when not empty; else, for an installed `executable` PREFIX/bin/NAME,
+/// PREFIX/share/NAME/Resources when it is a folder; else `sourceTree` (the source checkout's content/Resources) when
+/// it is a folder; else the "Resources" folder beside `executable`.
 std::filesystem::path ContentRootPath(std::string_view option, const std::filesystem::path& sourceTree,
                                       const std::filesystem::path& executable);
 

@@ -39,8 +39,15 @@ public:
     virtual void DeleteKey(std::string_view key) = 0;
     /// Removes every key.
     virtual void DeleteAll() = 0;
-    /// Makes every value written so far durable before returning; false when that failed (logged).
+    /// Makes every value written so far durable before returning, held ones included; false when that failed
+    /// (logged).
     virtual bool Save() = 0;
+    /// Holds the writes from now on back from permanent storage until the matching EndBatch, so that they reach it
+    /// together when the outermost batch ends: a crash before then keeps none of them. Reads see them at once.
+    /// Batches nest; a store that keeps nothing on disk ignores them.
+    virtual void BeginBatch() {}
+    /// Ends a batch; the last one to end writes the held values in one go. An EndBatch without a batch does nothing.
+    virtual void EndBatch() {}
 
 protected:
     using ValueMap = std::map<std::string, PreferenceValue, std::less<>>;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <sqlite3.h>
@@ -82,6 +83,29 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
     return true;
 }
 
+/// Whether an open failed on what the file holds, as opposed to on being allowed to write it.
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+/// `file` as an SQLite URI with the given query, e.g. "file:/a/b.db?immutable=1".
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+constexpr const char* NOT_KEPT = "; this run's progress lasts only until the game quits";
+
 } // namespace
 
 SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : _file(std::move(file)) {
@@ -90,12 +114,25 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file) : _file
         std::filesystem::create_directories(_file.parent_path(), ec);
 
     std::string error;
-    if (Open(error))
+    const int code = Open(error);
+    if (code == SQLITE_OK)
         return;
     const std::string name = _file.string();
     if (!std::filesystem::exists(std::filesystem::symlink_status(_file, ec))) {
-        Log::Error("Preference store: could not create " + name + " (" + error +
-                   "); this run's values are kept in memory only");
+        Log::Error("Preference store: progress cannot be kept in " + name + " (" + error + ")" + NOT_KEPT);
+        return;
+    }
+    if (!IsDamage(code) && !std::filesystem::is_directory(_file, ec)) {
+        if (code == SQLITE_READONLY_DIRECTORY)
+            error = "its folder is read-only";
+        // A sound store that cannot be written stays as it is: moving it aside would hide the player's progress.
+        std::string readError;
+        if (LoadReadOnly(readError))
+            Log::Error("Preference store: progress cannot be kept in " + name + " (" + error + "); its " +
+                       std::to_string(_values.size()) + " values are read, and left as they are" + NOT_KEPT);
+        else
+            Log::Error("Preference store: progress cannot be kept in " + name + " (" + error +
+                       ") and it cannot be read either (" + readError + "); it is left as it is" + NOT_KEPT);
         return;
     }
     std::filesystem::path aside;
@@ -121,40 +158,75 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     Close();
 }
 
-bool SqlitePreferenceStore::Open(std::string& error) {
+int SqlitePreferenceStore::Open(std::string& error) {
     Close();
-    if (sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(_file.c_str(), &_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
         error = ErrorOf(_db);
         Close();
-        return false;
+        return rc;
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
+    // SQLite falls back to reading a write-protected file; switching its journal would then make files beside it.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        error = "the file is read-only";
+        Close();
+        return SQLITE_READONLY;
+    }
 
-    // A file that is not a database first shows here, at the first read of its header.
+    // A file that is not a database first shows here, at the first read of its header. In a write-ahead journal,
+    // FULL syncs at each commit, so that a committed write also outlives a power cut, not only a killed process.
     std::string mode, check;
-    bool ok = QueryText(_db, "PRAGMA journal_mode=WAL", mode, error) && Exec(_db, "PRAGMA synchronous=NORMAL", error) &&
+    bool ok = QueryText(_db, "PRAGMA journal_mode=WAL", mode, error) && Exec(_db, "PRAGMA synchronous=FULL", error) &&
               QueryText(_db, "PRAGMA quick_check", check, error);
+    int code = ok ? SQLITE_OK : sqlite3_extended_errcode(_db);
     if (ok && check != "ok") {
         error = "damaged: " + check;
+        code = SQLITE_CORRUPT;
         ok = false;
     }
     ok = ok && Exec(_db, CREATE_TABLE, error);
     ok = ok && sqlite3_prepare_v3(_db, UPSERT, -1, SQLITE_PREPARE_PERSISTENT, &_upsert, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_prepare_v3(_db, DELETE_ONE, -1, SQLITE_PREPARE_PERSISTENT, &_delete, nullptr) == SQLITE_OK;
-    if (ok)
+    if (ok) {
         ok = Load(error);
-    else if (error.empty())
+    } else if (error.empty()) {
         error = ErrorOf(_db);
+    }
     if (!ok) {
+        if (code == SQLITE_OK)
+            code = _db ? sqlite3_extended_errcode(_db) : SQLITE_NOMEM;
         Close();
-        return false;
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
     }
     if (mode != "wal")
         Log::Warning("Preference store: " + _file.string() + " keeps a '" + mode +
                      "' journal; this file system does not allow a write-ahead one");
-    return true;
+    return SQLITE_OK;
+}
+
+bool SqlitePreferenceStore::LoadReadOnly(std::string& error) {
+    // An immutable open reads the main file alone and creates nothing beside it; values still in a write-ahead
+    // journal need a plain read-only open, which SQLite may refuse in a folder it cannot write.
+    std::error_code ec;
+    const bool journal = std::filesystem::file_size(_file.string() + "-wal", ec) > 0 && !ec;
+    const char* tries[] = {journal ? "mode=ro" : "immutable=1", "immutable=1"};
+    for (const char* query : tries) {
+        Close();
+        if (sqlite3_open_v2(FileUri(_file, query).c_str(), &_db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+            Load(error)) {
+            Close();
+            return true;
+        }
+        if (error.empty())
+            error = ErrorOf(_db);
+    }
+    Close();
+    _values.clear();
+    return false;
 }
 
 void SqlitePreferenceStore::Close() {
@@ -219,7 +291,8 @@ void SqlitePreferenceStore::Write(std::string_view key, PreferenceValue value) {
     else
         it->second = value;
     _pending.insert_or_assign(it->first, std::move(value));
-    Flush();
+    if (_batches == 0)
+        Flush();
 }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
@@ -228,14 +301,21 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
         return;
     _pending.insert_or_assign(it->first, std::nullopt);
     _values.erase(it);
-    Flush();
+    if (_batches == 0)
+        Flush();
 }
 
 void SqlitePreferenceStore::DeleteAll() {
     _values.clear();
     _pending.clear();
     _clearAll = true;
-    Flush();
+    if (_batches == 0)
+        Flush();
+}
+
+void SqlitePreferenceStore::EndBatch() {
+    if (_batches > 0 && --_batches == 0)
+        Flush();
 }
 
 bool SqlitePreferenceStore::Apply(const std::string& key, const std::optional<PreferenceValue>& value) {

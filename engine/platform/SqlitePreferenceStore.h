@@ -11,13 +11,17 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
-/// The preference store kept in an SQLite file (WAL journal, synchronous=NORMAL): every write is committed at
-/// once, so an application crash loses nothing; Save checkpoints the journal into the file and syncs it.
-/// The file is read whole when the store opens and reads are served from memory.
+/// The preference store kept in an SQLite file (WAL journal, synchronous=FULL): every write outside a batch is
+/// committed and synced at once, and a batch's writes in one transaction when it ends, so that neither a killed
+/// process nor a power cut loses a committed value or keeps half a batch; Save checkpoints the journal into the
+/// file. The file is read whole when the store opens and reads are served from memory.
 ///
 /// Faults never stop the game:
-/// - a file that cannot be opened or is not a valid store is renamed aside ("FILE.broken-YYYYMMDD-HHMMSS"),
-///   one error names both files, and the store starts empty;
+/// - a file that is not a valid store (or a damaged one) is renamed aside ("FILE.broken-YYYYMMDD-HHMMSS"), one
+///   error names both files, and the store starts empty;
+/// - a store that cannot be written (a read-only file or folder, a folder that cannot be made, a lock held by
+///   another process) is read if it can be and left exactly as it is: one error names it, and this run's values
+///   last in memory only;
 /// - a write that fails (disk full, read-only folder, the file locked by another process) logs one error until a
 ///   write succeeds again; the value stays readable, and every later write or Save retries what is still
 ///   unwritten.
@@ -34,15 +38,21 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     bool Save() override;
+    void BeginBatch() override { ++_batches; }
+    void EndBatch() override;
 
     const std::filesystem::path& File() const { return _file; }
-    /// False when not even a fresh file could be made: values then last only for this run.
+    /// False when the file cannot be written (nor a fresh one made): values then last only for this run.
     bool IsPersistent() const { return _db != nullptr; }
-    /// Changes that did not reach the file yet (after failed writes); they go with the next write or Save.
+    /// Changes that did not reach the file yet (held by a batch, or after failed writes); they go with the batch's
+    /// end, the next write or Save.
     size_t PendingChanges() const { return _pending.size() + (_clearAll ? 1 : 0); }
 
 private:
-    bool Open(std::string& error);
+    /// SQLITE_OK, or the result code of what failed.
+    int Open(std::string& error);
+    /// Reads the values of a store that cannot be written, without changing anything on disk.
+    bool LoadReadOnly(std::string& error);
     void Close();
     bool Load(std::string& error);
     bool Flush();
@@ -57,6 +67,7 @@ private:
     std::map<std::string, std::optional<PreferenceValue>, std::less<>> _pending;
     bool _clearAll = false;
     bool _failing = false;
+    int _batches = 0; ///< batches begun and not yet ended
 };
 
 } // namespace Engine

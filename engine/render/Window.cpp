@@ -4,6 +4,8 @@
 #include "engine/render/SdlEventTranslator.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
+#include <tuple>
 
 namespace Engine {
 
@@ -34,6 +36,10 @@ std::unique_ptr<Window> Window::Create(const RenderContextOptions& options, std:
         return nullptr;
     }
     sdl.videoStarted = true;
+    // The portrait window of a phone's shape, made smaller where the display is not tall enough to hold it.
+    int width = options.width, height = options.height;
+    if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        std::tie(width, height) = FitToDisplay(width, height, usable.w, usable.h * 19 / 20); // room for a title bar
 
     struct Api {
         int profile, major, minor;
@@ -49,9 +55,8 @@ std::unique_ptr<Window> Window::Create(const RenderContextOptions& options, std:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        sdl.window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        sdl.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!sdl.window) {
             failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
             continue;
@@ -123,6 +128,38 @@ void Window::PollEvents(const WindowEventHandler& handler) {
         }
         _sdl->translator.Translate(event, handler);
     }
+}
+
+bool Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(_sdl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("window: cannot ") + (fullscreen ? "go to" : "leave") +
+                     " full screen: " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(_sdl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(_sdl->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return std::max(mode.refresh_rate, 0);
+}
+
+bool Window::HasVsync() const {
+    return SDL_GL_GetSwapInterval() != 0;
+}
+
+std::pair<int, int> Window::FitToDisplay(int width, int height, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0 || (width <= usableWidth && height <= usableHeight))
+        return {width, height};
+    const double scale = std::min(static_cast<double>(usableWidth) / width, static_cast<double>(usableHeight) / height);
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
 std::string Window::VideoDriver() const {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -31,6 +32,20 @@ public:
     }
     /// The windowing library's video driver ("x11", "wayland", "offscreen").
     std::string VideoDriver() const;
+
+    /// Switches between the window and the whole screen (the desktop's own mode, so nothing flickers); the
+    /// drawable's new size arrives as a Resize event. False, logged, when the system refuses.
+    bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    /// Times a second the window's display refreshes; 0 when the system does not say.
+    int RefreshRate() const;
+    /// Whether presenting waits for the display's refresh.
+    bool HasVsync() const;
+
+    /// The window size to open for `width` × `height` points on a display whose usable area is `usableWidth` ×
+    /// `usableHeight`: the same when it fits, else scaled down to fit with its shape kept (at least 1 × 1); the
+    /// same when the area is unknown (0 or less).
+    static std::pair<int, int> FitToDisplay(int width, int height, int usableWidth, int usableHeight);
 
 private:
     struct Sdl;

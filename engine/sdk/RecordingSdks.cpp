@@ -9,6 +9,7 @@ void RecordingSdks::Install() {
     _installed.Set<SocialSdk>(&social);
     _installed.Set<HapticsSdk>(&haptics);
     _installed.Set<AdMediationSdk>(&adMediation);
+    _installed.Set<RatePopupSdk>(&ratePopup);
 }
 
 } // namespace Engine

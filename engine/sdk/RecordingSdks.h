@@ -4,6 +4,7 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/sdk/HapticsSdk.h"
 #include "engine/sdk/KeyAttributionSdk.h"
+#include "engine/sdk/RatePopupSdk.h"
 #include "engine/sdk/SocialSdk.h"
 #include "engine/sdk/TokenAttributionSdk.h"
 
@@ -18,9 +19,10 @@ public:
     RecordingSocialSdk social;
     RecordingHapticsSdk haptics;
     ScriptedAdMediationSdk adMediation; ///< loads nothing until told to, so every ad request answers at once
+    RecordingRatePopupSdk ratePopup;
 
-    /// Installs TokenAttributionSdk, KeyAttributionSdk, SocialSdk, HapticsSdk and AdMediationSdk; undone at Uninstall
-    /// or destruction.
+    /// Installs TokenAttributionSdk, KeyAttributionSdk, SocialSdk, HapticsSdk, AdMediationSdk and RatePopupSdk; undone
+    /// at Uninstall or destruction.
     void Install();
     void Uninstall() { _installed.Restore(); }
     void Poll() {

@@ -1,13 +1,8 @@
 #include "framework/core/BaseManager.h"
 
 #include "engine/core/Scene.h"
-#include "framework/core/ZOManager.h"
-
-// The cross-promotion box has sources of its own; until its type is part of the build CROSSPROMO stays empty.
-#if __has_include("framework/ads/Ads.h")
 #include "framework/ads/Ads.h"
-#define HD_HAS_CROSS_PROMOTION_BOX 1
-#endif
+#include "framework/core/ZOManager.h"
 
 namespace Korvel::Tessel {
 
@@ -31,10 +26,8 @@ void BaseManager::OnCreate() {
     for (Engine::SceneObject* root : GetScene().Roots()) {
         if (!ZOMANAGER)
             ZOMANAGER.Reset(root->GetComponentInChildren<ZOManager>(true));
-#ifdef HD_HAS_CROSS_PROMOTION_BOX
         if (!CROSSPROMO)
             CROSSPROMO.Reset(root->GetComponentInChildren<Ads>(true));
-#endif
         if (IsInit())
             return;
     }

@@ -27,6 +27,16 @@ void I18nElement::OnDestroyNotQuitting() {
         i18n->DelElement(this);
 }
 
+void I18nElement::SetKey(const std::string& key) {
+    _key = key;
+    if (!IsCreated()) {
+        if (Engine::Text* text = Owner()->GetComponent<Engine::Text>())
+            text->text = key;
+        return;
+    }
+    UpdateText();
+}
+
 void I18nElement::UpdateText() {
     Engine::Text* text = _text.Get();
     I18nManager* i18n = zoManager() ? zoManager()->i18nManager() : nullptr;

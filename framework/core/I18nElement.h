@@ -13,6 +13,9 @@ class I18nElement : public BaseManager {
 public:
     /// Sets the label's text to the key's text in the stored language.
     void UpdateText();
+    /// Takes `key` as the label's key from now on and shows its text at once; before the label is created, the
+    /// label's text becomes the key, which its creation then takes.
+    void SetKey(const std::string& key);
     const std::string& Key() const { return _key; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Image.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/InAppManager.h"
 #include "framework/core/I18nManager.h"
 #include "framework/core/I18nResourcesManager.h"
 #include "framework/core/SoundManager.h"
@@ -88,7 +89,14 @@ void SettingManager::OnFirstRun() {
 
     if (bClose)
         bClose->AddClickListener([this] { Owner()->SetActive(false); }, this);
-    // Restoring purchases has no service behind it on this platform, and the button stays hidden.
+    // Restoring does nothing on this platform, and the button stays hidden; it is wired all the same.
+    if (bRestorePurchase)
+        bRestorePurchase->AddClickListener(
+            [this] {
+                if (InAppManager* purchases = zoManager() ? zoManager()->inAppManager() : nullptr)
+                    purchases->RestorePurchases();
+            },
+            this);
     if (bDataPrivacy)
         bDataPrivacy->AddClickListener(
             [this] {

@@ -5,6 +5,11 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "framework/ads/AdsManager.h"
+#include "framework/ads/GdprManager.h"
+#include "framework/ads/InAppManager.h"
+#include "framework/ads/NoInternetManager.h"
+#include "framework/ads/PushNotificationManager.h"
+#include "framework/ads/RateManager.h"
 #include "framework/core/I18nManager.h"
 #include "framework/core/SettingManager.h"
 #include "framework/core/SoundManager.h"
@@ -15,29 +20,6 @@
 #include "framework/remote/FBManager.h"
 #include "framework/remote/MmpManager.h"
 #include "framework/remote/RequestManager.h"
-
-// The services below have sources of their own; the hub looks for each one when its type is part of the build, and
-// its field stays null otherwise.
-#if __has_include("framework/ads/GdprManager.h")
-#include "framework/ads/GdprManager.h"
-#define HD_HAS_GDPR_MANAGER 1
-#endif
-#if __has_include("framework/ads/InAppManager.h")
-#include "framework/ads/InAppManager.h"
-#define HD_HAS_IN_APP_MANAGER 1
-#endif
-#if __has_include("framework/ads/NoInternetManager.h")
-#include "framework/ads/NoInternetManager.h"
-#define HD_HAS_NO_INTERNET_MANAGER 1
-#endif
-#if __has_include("framework/ads/PushNotificationManager.h")
-#include "framework/ads/PushNotificationManager.h"
-#define HD_HAS_PUSH_NOTIFICATION_MANAGER 1
-#endif
-#if __has_include("framework/ads/RateManager.h")
-#include "framework/ads/RateManager.h"
-#define HD_HAS_RATE_MANAGER 1
-#endif
 
 namespace Korvel::Tessel {
 
@@ -80,23 +62,13 @@ void ZOManager::FindServices() {
     FindIn(root, _adsManager);
     FindIn(root, _analyticsManager);
     FindIn(root, _fbManager);
-#ifdef HD_HAS_GDPR_MANAGER
     FindIn(root, _gdprManager);
-#endif
     FindIn(root, _i18nManager);
-#ifdef HD_HAS_IN_APP_MANAGER
     FindIn(root, _inAppManager);
-#endif
     FindIn(root, _mmpManager);
-#ifdef HD_HAS_NO_INTERNET_MANAGER
     FindIn(root, _noInternetManager);
-#endif
-#ifdef HD_HAS_PUSH_NOTIFICATION_MANAGER
     FindIn(root, _pushNotificationManager);
-#endif
-#ifdef HD_HAS_RATE_MANAGER
     FindIn(root, _rateManager);
-#endif
     FindIn(root, _requestManager);
     // The settings panel starts hidden, so it is looked for among inactive objects too.
     FindIn(root, _settingManager, true);
@@ -119,37 +91,27 @@ void ZOManager::SetAnalyticsManager(AnalyticsManager* m) {
 void ZOManager::SetFbManager(FBManager* m) {
     _fbManager.Reset(m);
 }
-#ifdef HD_HAS_GDPR_MANAGER
 void ZOManager::SetGdprManager(GdprManager* m) {
     _gdprManager.Reset(m);
 }
-#endif
 void ZOManager::SetI18nManager(I18nManager* m) {
     _i18nManager.Reset(m);
 }
-#ifdef HD_HAS_IN_APP_MANAGER
 void ZOManager::SetInAppManager(InAppManager* m) {
     _inAppManager.Reset(m);
 }
-#endif
 void ZOManager::SetMmpManager(MmpManager* m) {
     _mmpManager.Reset(m);
 }
-#ifdef HD_HAS_NO_INTERNET_MANAGER
 void ZOManager::SetNoInternetManager(NoInternetManager* m) {
     _noInternetManager.Reset(m);
 }
-#endif
-#ifdef HD_HAS_PUSH_NOTIFICATION_MANAGER
 void ZOManager::SetPushNotificationManager(PushNotificationManager* m) {
     _pushNotificationManager.Reset(m);
 }
-#endif
-#ifdef HD_HAS_RATE_MANAGER
 void ZOManager::SetRateManager(RateManager* m) {
     _rateManager.Reset(m);
 }
-#endif
 void ZOManager::SetRequestManager(RequestManager* m) {
     _requestManager.Reset(m);
 }

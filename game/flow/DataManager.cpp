@@ -1,5 +1,6 @@
 #include "game/flow/DataManager.h"
 
+#include "engine/platform/PreferenceStore.h"
 #include "game/flow/Character.h"
 #include "game/flow/ResourcesManager.h"
 
@@ -14,7 +15,50 @@ ENGINE_REGISTER(DataManager) {
 int DataManager::NextLevel() {
     const int next = GetLevel() + 1;
     SetInt(LEVEL, next);
+    ReleaseHold();
     return next;
+}
+
+void DataManager::HoldUntilNextLevel() {
+    if (_holding)
+        return;
+    if (Engine::PreferenceStore* store = Store()) {
+        store->BeginBatch();
+        _holding = true;
+    }
+}
+
+void DataManager::ReleaseHold() {
+    if (!_holding)
+        return;
+    _holding = false;
+    if (Engine::PreferenceStore* store = Store())
+        store->EndBatch();
+}
+
+void DataManager::OnQuit() {
+    ADataManager::OnQuit();
+    // Only the finish holds: the hero is past the line, and nothing can take away the win it was waiting for.
+    if (_holding)
+        NextLevel();
+}
+
+void DataManager::OnDestroyed() {
+    ReleaseHold();
+    ADataManager::OnDestroyed();
+}
+
+void DataManager::AddCharacterUnlock(float delta, const std::string& label) {
+    Engine::PreferenceStore* store = Store();
+    if (store)
+        store->BeginBatch();
+    AddCharacterUnlock(delta);
+    if (GetCharacterUnlock() >= 1 && !label.empty()) {
+        UnlockCharacter(label);
+        SetCharacter(label);
+    }
+    if (store)
+        store->EndBatch();
 }
 
 int DataManager::PrevLevel() {

@@ -25,8 +25,12 @@ public:
     void SetCoins(int value) { SetInt(COINS, value); }
     /// The current level, counted from 1.
     int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
-    /// Stores and returns the level + 1.
+    /// Stores and returns the level + 1; ends a hold (HoldUntilNextLevel).
     int NextLevel();
+    /// Holds every write from now on back from the disk until the next level advance, so that a won course's coins
+    /// and its level reach it together: a crash in between keeps neither, and the course is played again from the
+    /// balance it started with. Quitting in between advances the level at once. A second call adds nothing.
+    void HoldUntilNextLevel();
     /// Stores and returns max(level − 1, 1).
     int PrevLevel();
     std::string GetPseudo() const { return GetString(PSEUDO, "Player"); }
@@ -39,10 +43,20 @@ public:
     bool IsUnlockCharacter(const std::string& label);
     float GetCharacterUnlock() const { return GetFloat(CHARACTERUNLOCK, 0.0f); }
     void AddCharacterUnlock(float delta) { SetFloat(CHARACTERUNLOCK, GetCharacterUnlock() + delta); }
+    /// Adds to the unlock progress; when that completes it, unlocks and selects `label` in the same write, so that
+    /// no store ever holds a full gauge without its character (the next win would empty it and lose the character).
+    void AddCharacterUnlock(float delta, const std::string& label);
     void ResetCharacterUnlock() { SetFloat(CHARACTERUNLOCK, 0.0f); }
+
+protected:
+    void OnQuit() override;
+    void OnDestroyed() override;
 
 private:
     std::string FirstCharacterLabel() const;
+    void ReleaseHold();
+
+    bool _holding = false;
 };
 
 } // namespace Korvel

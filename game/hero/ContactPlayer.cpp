@@ -85,8 +85,12 @@ void ContactPlayer::Finish(Engine::Collider& zone) {
     Player* hero = player();
     Game* g = game();
     Map* map = g ? g->map() : nullptr;
-    if (DataManager* store = dataManager(); store && map)
+    if (DataManager* store = dataManager(); store && map) {
+        // Kept from the disk until the Win advances the level: coins kept without the level would let the course
+        // be won again for them after a crash.
+        store->HoldUntilNextLevel();
         store->SetCoins(map->nbCoins);
+    }
     if (confetti && confetti->Root()) {
         Engine::SceneObject* fx =
             GetScene().Instantiate(*confetti->Root(), nullptr, Owner()->Position(), Engine::Quat::Identity());

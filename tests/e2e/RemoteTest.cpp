@@ -34,11 +34,15 @@ TEST(Remote, APlayedLevelIsPostedAtQuitAndTheDumpListsTheRequest) {
     EXPECT_EQ(session["fps"], 60);
 
     const auto dump = ReadJson(dir.File("end.json"));
-    ASSERT_EQ(dump["http"].size(), 1u);
-    EXPECT_EQ(dump["http"][0]["method"], "POST");
-    EXPECT_EQ(dump["http"][0]["url"], server.Address() + "/v6/analytics/session");
-    EXPECT_EQ(dump["http"][0]["reply"]["status"], 200);
-    EXPECT_EQ(dump["http"][0]["reply"]["succeeded"], true);
+    // Besides the session, the cross-promotion box asked for its ad once, at its first frame (which this server
+    // does not know).
+    ASSERT_EQ(dump["http"].size(), 2u);
+    EXPECT_EQ(dump["http"][0]["method"], "GET");
+    EXPECT_EQ(dump["http"][0]["url"].get<std::string>().rfind(server.Address() + "/v6/ads/request?", 0), 0u);
+    EXPECT_EQ(dump["http"][1]["method"], "POST");
+    EXPECT_EQ(dump["http"][1]["url"], server.Address() + "/v6/analytics/session");
+    EXPECT_EQ(dump["http"][1]["reply"]["status"], 200);
+    EXPECT_EQ(dump["http"][1]["reply"]["succeeded"], true);
     EXPECT_TRUE(dump["sdk"]["social"].empty()) << "no social app id in the configuration";
     EXPECT_EQ(dump["sdk"]["haptics"], Engine::Json::array()) << "nothing in a run asks for a haptic";
 }
@@ -53,9 +57,11 @@ TEST(Remote, AServerThatIsDownCostsTheRunNothing) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto dump = ReadJson(dir.File("end.json"));
     EXPECT_EQ(dump["frame"], 30);
-    ASSERT_EQ(dump["http"].size(), 1u);
-    EXPECT_EQ(dump["http"][0]["reply"]["succeeded"], false);
-    EXPECT_FALSE(dump["http"][0]["reply"]["error"].get<std::string>().empty());
+    ASSERT_EQ(dump["http"].size(), 2u) << "the cross-promotion box's ad and the session";
+    for (const auto& request : dump["http"]) {
+        EXPECT_EQ(request["reply"]["succeeded"], false);
+        EXPECT_FALSE(request["reply"]["error"].get<std::string>().empty());
+    }
 }
 
 } // namespace

@@ -12,14 +12,6 @@ const std::string TITLE = CONTENT + "/Title";
 const std::string SOUND_ICON = CONTENT + "/panelBts/Switches/bSoundEffect/Icon";
 const std::string FLAG = CONTENT + "/panelBts/bLang/Flag";
 
-const Engine::Json& Fields(const Engine::Json& dump, const std::string& path, const char* type) {
-    static const Engine::Json none;
-    for (const auto& component : dump["objects"][path]["components"])
-        if (component["type"] == type)
-            return component["fields"];
-    return none;
-}
-
 TEST(SettingsPanel, OpensFromTheHomeScreenSwitchesSoundStepsTheLanguageOpensThePolicyAndCloses) {
     TempDir dir;
     E2E::WriteText(dir.File("config.json"), R"({"dataPrivacyUrl": "https://maker.example.test/privacy"})");
@@ -41,13 +33,13 @@ TEST(SettingsPanel, OpensFromTheHomeScreenSwitchesSoundStepsTheLanguageOpensTheP
     const auto open = ReadJson(dir.File("open.json"));
     EXPECT_TRUE(open["objects"][PANEL]["activeInHierarchy"].get<bool>());
     EXPECT_EQ(open["prefs"]["SOUNDEFFECT1"]["value"], 0);
-    const Engine::Json& tint = Fields(open, SOUND_ICON, "Engine::Image")["color"];
+    const Engine::Json& tint = E2E::ComponentFields(open, SOUND_ICON, "Engine::Image")["color"];
     ASSERT_EQ(tint.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(tint[i].get<double>(), i < 3 ? 0.7 : 1.0, 1e-6) << "the switched-off tint";
     EXPECT_EQ(open["prefs"]["LANGUAGE1"]["value"], "ES") << "the language after English in the files' order";
-    EXPECT_EQ(Fields(open, TITLE, "Engine::Text")["text"], "AJUSTES");
-    EXPECT_EQ(Fields(open, FLAG, "Engine::Image")["sprite"], "Sprites/I18n/ES");
+    EXPECT_EQ(E2E::ComponentFields(open, TITLE, "Engine::Text")["text"], "AJUSTES");
+    EXPECT_EQ(E2E::ComponentFields(open, FLAG, "Engine::Image")["sprite"], "Sprites/I18n/ES");
     int opened = 0;
     for (const auto& line : open["log"])
         opened +=

@@ -13,14 +13,6 @@ using Engine::Json;
 const std::string HERO = "Game/Level1 (Copy)/Player";
 const std::string CAMERA = "Game/Level1 (Copy)/CamRig/Camera";
 
-const Json& Fields(const Json& dump, const std::string& path, const std::string& type) {
-    for (const Json& c : dump["objects"][path]["components"])
-        if (c["type"] == type)
-            return c["fields"];
-    static const Json none;
-    return none;
-}
-
 // The run's one control, through the real executable: Play, a finger down anywhere on the course at 2 s, a drag,
 // the finger up at 3 s. The hero's throttle, the view, the gauge and the two time sounds follow the hold.
 TEST(TimeControl, AHoldOnTheScreenStopsTimeAndTheReleaseLetsItFlow) {
@@ -54,17 +46,17 @@ TEST(TimeControl, AHoldOnTheScreenStopsTimeAndTheReleaseLetsItFlow) {
     };
     auto read = [&](const std::string& name) {
         const Json d = ReadJson(dir.File(name + ".json"));
-        const Json& hero = Fields(d, HERO, "Korvel::Player");
+        const Json& hero = E2E::ComponentFields(d, HERO, "Korvel::Player");
         return HeroMoment{d["time"].get<double>(),
-                      d["objects"][HERO]["position"][2].get<double>(),
-                      hero["_moveForward"].get<double>(),
-                      hero["_moveForward"].get<double>() + hero["_a"].get<double>(),
-                      Fields(d, CAMERA, "Engine::Camera")["fieldOfView"].get<double>(),
-                      hero["slideValue"].get<double>(),
-                      hero["isPaused"].get<bool>()};
+                          d["objects"][HERO]["position"][2].get<double>(),
+                          hero["_moveForward"].get<double>(),
+                          hero["_moveForward"].get<double>() + hero["_a"].get<double>(),
+                          E2E::ComponentFields(d, CAMERA, "Engine::Camera")["fieldOfView"].get<double>(),
+                          hero["slideValue"].get<double>(),
+                          hero["isPaused"].get<bool>()};
     };
-    const HeroMoment running = read("running"), held02 = read("held02"), held03 = read("held03"), held09 = read("held09"),
-                 released03 = read("released03"), released13 = read("released13");
+    const HeroMoment running = read("running"), held02 = read("held02"), held03 = read("held03"),
+                     held09 = read("held09"), released03 = read("released03"), released13 = read("released13");
     const double frame = 1 / 60.0;
 
     EXPECT_FALSE(running.paused);

@@ -189,4 +189,48 @@ TEST_F(Contacts, AnIgnoredPairStopsBlockingAtTheNextStep) {
     EXPECT_TRUE(World().IsIgnoringCollision(*ColliderOf(wall), *ColliderOf(hero)));
 }
 
+// The observer hears each message once, before either side, until it is taken off.
+TEST_F(Contacts, AnObserverHearsEachMessageBeforeTheSides) {
+    struct Observer : Engine::ContactObserver {
+        Strings* calls = nullptr;
+        void OnContact(Kind kind, const Engine::Collider& a, const Engine::Collider& b) override {
+            const char* what = kind == Kind::CollisionBegin ? "begin" : kind == Kind::ZoneEnter ? "enter" : "exit";
+            calls->push_back(std::string("seen:") + what + ":" + a.Owner()->Name() + "+" + b.Owner()->Name());
+        }
+    } observer;
+    observer.calls = &calls;
+    World().SetContactObserver(&observer);
+    Ground();
+    SceneObject* ball = Ball("Ball", {0, 4, 0}, Kind::Dynamic);
+    SceneObject* zone = Box("Zone", {0, 2.5f, 0}, Kind::Static, {2, 0.5f, 2}, true);
+    Listen(ball);
+    Listen(zone);
+    const double before = World().GetStats().stepSeconds;
+    Steps(60);
+    EXPECT_GT(World().GetStats().stepSeconds, before);
+    for (const char* what : {"enter", "exit", "begin"}) {
+        SCOPED_TRACE(what);
+        const auto seen = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.rfind(std::string("seen:") + what + ":", 0) == 0;
+        });
+        ASSERT_NE(seen, calls.end());
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [&](const std::string& c) { return c.rfind(std::string("seen:") + what, 0) == 0; }),
+                  1);
+        const auto heard = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.rfind("Ball:" + std::string(what) + ":", 0) == 0;
+        });
+        ASSERT_NE(heard, calls.end());
+        EXPECT_LT(seen, heard);
+    }
+
+    World().SetContactObserver(nullptr);
+    calls.clear();
+    ball->SetPosition({0, 2, 0});
+    Steps(60);
+    EXPECT_TRUE(
+        std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("seen:", 0) == 0; }));
+    EXPECT_FALSE(calls.empty());
+}
+
 } // namespace

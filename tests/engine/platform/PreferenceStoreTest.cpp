@@ -5,9 +5,14 @@
 
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <linux/capability.h>
+#include <map>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,5 +297,176 @@ TEST_F(SqlitePreferenceStoreTest, AFolderThatCannotBeMadeKeepsValuesInMemory) {
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(log.Count(LogLevel::Error, ""), 1);
 }
+
+/// Runs `steps` in a child process that is then killed, as the game would be in the middle of a run.
+void KilledAfter(const std::function<void()>& steps) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        steps();
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ABatchReachesTheFileWholeOrNotAtAll) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("LEVEL1", 2);
+        store.SetInt("COINS1", 10);
+    }
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferenceStore&)> steps;
+        int level, coins;
+    };
+    const Case cases[] = {
+        {"killed inside the batch",
+         [](auto& s) {
+             s.BeginBatch();
+             s.SetInt("COINS1", 18);
+             s.SetInt("LEVEL1", 3);
+         },
+         2, 10},
+        {"killed after an inner batch ended",
+         [](auto& s) {
+             s.BeginBatch();
+             s.SetInt("COINS1", 18);
+             s.BeginBatch();
+             s.SetInt("LEVEL1", 3);
+             s.EndBatch();
+         },
+         2, 10},
+        {"killed after the batch ended",
+         [](auto& s) {
+             s.BeginBatch();
+             s.SetInt("COINS1", 18);
+             s.DeleteKey("LEVEL1");
+             s.SetInt("LEVEL1", 3);
+             s.EndBatch();
+             s.EndBatch();
+         },
+         3, 18},
+        {"killed after a save inside the batch",
+         [](auto& s) {
+             s.BeginBatch();
+             s.SetInt("COINS1", 18);
+             s.SetInt("LEVEL1", 3);
+             s.Save();
+         },
+         3, 18},
+    };
+    for (const Case& c : cases) {
+        TempFolder copy;
+        const auto copied = copy.path / "preferences.db";
+        std::filesystem::copy_file(file, copied);
+        KilledAfter([&] {
+            auto* store = new SqlitePreferenceStore(copied);
+            c.steps(*store);
+            EXPECT_EQ(store->GetInt("LEVEL1"), 3) << "reads see held writes at once";
+        });
+        SqlitePreferenceStore reopened(copied);
+        EXPECT_EQ(reopened.GetInt("LEVEL1"), c.level) << c.name;
+        EXPECT_EQ(reopened.GetInt("COINS1"), c.coins) << c.name;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+}
+
+/// Takes away this thread's power, as root, to write past file permissions, so that a read-only file or folder
+/// refuses the store as it refuses a player; nothing changes for other accounts.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        if (geteuid() != 0)
+            return;
+        syscall(SYS_capget, &_header, _saved);
+        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        _lowered = syscall(SYS_capset, &_header, lowered) == 0;
+    }
+    ~PermissionsApply() {
+        if (_lowered)
+            syscall(SYS_capset, &_header, _saved);
+    }
+    PermissionsApply(const PermissionsApply&) = delete;
+    PermissionsApply& operator=(const PermissionsApply&) = delete;
+
+    /// Whether a write-protected folder now refuses this process.
+    static bool Refuses(const std::filesystem::path& readOnlyFolder) {
+        return faccessat(AT_FDCWD, readOnlyFolder.c_str(), W_OK, AT_EACCESS) != 0;
+    }
+
+private:
+    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct _saved[2]{};
+    bool _lowered = false;
+};
+
+/// Every file below `folder` with its size and a digest of its bytes.
+std::map<std::string, std::pair<size_t, size_t>> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::pair<size_t, size_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string bytes = entry.is_regular_file() ? TestSupport::ReadAll(entry.path()) : "<folder>";
+        files[entry.path().string()] = {bytes.size(), std::hash<std::string>{}(bytes)};
+    }
+    return files;
+}
+
+struct UnwritableCase {
+    const char* name;
+    bool storeThere;           ///< a store with progress is in the folder
+    bool fileReadOnly;         ///< the store file is write-protected
+    bool folderReadOnly;       ///< the folder is write-protected
+    const char* expectedError; ///< part of the one error
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SqlitePreferenceStoreUnwritable : public SqlitePreferenceStoreTest,
+                                        public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(SqlitePreferenceStoreUnwritable, ReadsWhatIsThereKeepsThisRunInMemoryAndChangesNothing) {
+    const UnwritableCase& c = GetParam();
+    if (c.storeThere) {
+        SqlitePreferenceStore store(file);
+        store.SetInt("LEVEL1", 7);
+    }
+    if (c.fileReadOnly)
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    if (c.folderReadOnly)
+        std::filesystem::permissions(folder.path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto before = Snapshot(folder.path);
+    {
+        PermissionsApply apply;
+        if (!PermissionsApply::Refuses(c.folderReadOnly ? folder.path : file)) {
+            std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all);
+            GTEST_SKIP() << "this account writes past file permissions";
+        }
+        SqlitePreferenceStore store(file);
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_EQ(store.GetInt("LEVEL1"), c.storeThere ? 7 : 0);
+        store.SetInt("LEVEL1", 8);
+        store.SetInt("COINS1", 5);
+        EXPECT_EQ(store.GetInt("LEVEL1"), 8);
+        EXPECT_FALSE(store.Save());
+    }
+    std::filesystem::permissions(folder.path, std::filesystem::perms::owner_all);
+    EXPECT_EQ(Snapshot(folder.path), before);
+    ASSERT_EQ(log.Count(LogLevel::Error, ""), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "progress cannot be kept in " + file.string() + " ("), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, c.expectedError), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SqlitePreferenceStoreUnwritable,
+                         ::testing::Values(UnwritableCase{"ReadOnlyFile", true, true, false, "values are read"},
+                                           UnwritableCase{"ReadOnlyFolder", true, false, true, "values are read"},
+                                           UnwritableCase{"ReadOnlyFolderWithoutAStore", false, false, true,
+                                                          "until the game quits"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

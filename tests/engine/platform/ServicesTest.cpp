@@ -283,11 +283,18 @@ TEST(PlatformFolders, TheDataFolderFollowsTheOptionThenXdgThenHome) {
     EXPECT_EQ(log.Count(LogLevel::Error, "cannot create"), 1);
 }
 
-TEST(PlatformFolders, TheContentRootFollowsTheOptionThenTheSourceTreeThenTheExecutable) {
+TEST(PlatformFolders, TheContentRootFollowsTheOptionThenTheInstalledShareThenTheSourceTreeThenTheExecutable) {
     TempFolder source;
     EXPECT_EQ(Engine::ContentRootPath("/given", source.path, "/opt/game/bin/game"), "/given");
     EXPECT_EQ(Engine::ContentRootPath("", source.path, "/opt/game/bin/game"), source.path);
     EXPECT_EQ(Engine::ContentRootPath("", source.path / "gone", "/opt/game/bin/game"), "/opt/game/bin/Resources");
+    // Installed under a prefix, the program's own share folder comes before the source tree.
+    TempFolder prefix;
+    std::filesystem::create_directories(prefix.path / "share" / "game" / "Resources");
+    EXPECT_EQ(Engine::ContentRootPath("", source.path, prefix.path / "bin" / "game"),
+              prefix.path / "share" / "game" / "Resources");
+    EXPECT_EQ(Engine::ContentRootPath("", source.path, prefix.path / "libexec" / "game"), source.path)
+        << "only a program in a bin folder is an installed one";
     EXPECT_TRUE(Engine::ExecutablePath().filename().string().starts_with("test_engine_platform"));
 }
 

@@ -181,4 +181,63 @@ TEST(Window, OpensWithAnOpenGlContextOfTheAskedSize) {
     renderer.SetContext(nullptr);
 }
 
+TEST(Window, OpensSmallerWhereTheDisplayCannotHoldItKeepingItsShape) {
+    struct Case {
+        int width, height, usableWidth, usableHeight, wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {576, 1248, 1920, 1400, 576, 1248}, // fits
+        {576, 1248, 1920, 1026, 473, 1026}, // a 1080p desktop less its panel
+        {576, 1248, 300, 2000, 300, 650},   // too narrow
+        {576, 1248, 0, 0, 576, 1248},       // the system does not say
+        {576, 1248, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.usableWidth) + " x " + std::to_string(c.usableHeight));
+        const auto [w, h] = Window::FitToDisplay(c.width, c.height, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(w, c.wantWidth);
+        EXPECT_EQ(h, c.wantHeight);
+    }
+}
+
+TEST(Window, GoesToTheWholeScreenAndBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RenderContextOptions options;
+    options.width = 48;
+    options.height = 104;
+    std::string error;
+    auto window = Window::Create(options, error);
+    if (!window)
+        GTEST_SKIP() << "the offscreen window driver does not open here: " << error;
+    EXPECT_FALSE(window->IsFullscreen());
+    EXPECT_GE(window->RefreshRate(), 0);
+    if (!window->SetFullscreen(true))
+        GTEST_SKIP() << "the offscreen window driver has no full screen";
+    EXPECT_TRUE(window->IsFullscreen());
+    EXPECT_TRUE(window->SetFullscreen(false));
+    EXPECT_FALSE(window->IsFullscreen());
+}
+
+// From the system's event queue to the run's pause: the path a real focus loss takes.
+TEST(Window, LosingTheFocusPausesTheRunUntilItComesBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RenderContextOptions options;
+    options.width = 48;
+    options.height = 104;
+    std::string error;
+    auto window = Window::Create(options, error);
+    if (!window)
+        GTEST_SKIP() << "the offscreen window driver does not open here: " << error;
+    window->PollEvents([](const WindowEvent&) {});
+    Collected got;
+    for (const Uint8 what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event e = WindowChange(what);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->PollEvents(got.Handler());
+    }
+    ASSERT_EQ(got.events.size(), 2u);
+    EXPECT_EQ(got.events[0].type, Type::Pause);
+    EXPECT_EQ(got.events[1].type, Type::Resume);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/SceneRenderer.h"
@@ -18,6 +19,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +243,53 @@ TEST_F(Contacts, TheFinishStoresCoinsDropsConfettiPlaysWinAndWinsLater) {
     EXPECT_EQ(TheGame().state(), Game::States::Playing);
     Frames(FramesIn(0.2));
     EXPECT_EQ(TheGame().state(), Game::States::Win);
+}
+
+/// The finish of a course worth 37 coins played on a store in a file of its own; `quit` ends the game 1 s after the
+/// finish, before the Win. Gives what a second reader of the file sees just after the finish and at the end.
+std::pair<std::map<std::string, int>, std::map<std::string, int>> FinishOnDisk(Contacts& t, bool quit) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hd-finish-XXXXXX").string();
+    EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(pattern) / "preferences.db";
+    const auto committed = [&] {
+        Engine::SqlitePreferenceStore reader(file);
+        return std::map<std::string, int>{{"LEVEL1", reader.GetInt("LEVEL1")}, {"COINS1", reader.GetInt("COINS1")}};
+    };
+    std::pair<std::map<std::string, int>, std::map<std::string, int>> seen;
+    {
+        Engine::SqlitePreferenceStore disk(file);
+        Engine::ScopedService<Engine::PreferenceStore> onDisk(&disk);
+        t.TheGame().map()->nbCoins = 37;
+        t.Play();
+        t.Part("Finish", {0, 1, 3}, {4, 2, 0.5f}, true);
+        while (!t.Hero().win && t.Hero().Owner()->Position().z < 6)
+            t.Frames(1);
+        EXPECT_TRUE(t.Hero().win);
+        EXPECT_EQ(ZOBehaviour::DATAMANAGER->GetCoins(), 37) << "read back at once";
+        seen.first = committed();
+        if (quit) {
+            t.Frames(Contacts::FramesIn(1.0));
+            t.scene.Quit();
+        } else {
+            t.Frames(Contacts::FramesIn(2.6));
+            EXPECT_EQ(t.TheGame().state(), Game::States::Win);
+        }
+        seen.second = committed();
+    }
+    std::filesystem::remove_all(pattern);
+    return seen;
+}
+
+TEST_F(Contacts, AWonCoursesCoinsReachTheDiskOnlyWithItsLevelAdvance) {
+    const auto [atFinish, atWin] = FinishOnDisk(*this, false);
+    EXPECT_EQ(atFinish, (std::map<std::string, int>{{"LEVEL1", 0}, {"COINS1", 0}})) << "a crash here keeps neither";
+    EXPECT_EQ(atWin, (std::map<std::string, int>{{"LEVEL1", 2}, {"COINS1", 37}}));
+}
+
+TEST_F(Contacts, QuittingBetweenTheFinishAndTheWinKeepsTheCoinsWithTheLevelAdvance) {
+    const auto [atFinish, atQuit] = FinishOnDisk(*this, true);
+    EXPECT_EQ(atFinish, (std::map<std::string, int>{{"LEVEL1", 0}, {"COINS1", 0}}));
+    EXPECT_EQ(atQuit, (std::map<std::string, int>{{"LEVEL1", 2}, {"COINS1", 37}}));
 }
 
 TEST_F(Contacts, AWonHeroThatHitsAnObstacleFallsButNeverLoses) {

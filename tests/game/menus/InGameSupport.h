@@ -60,9 +60,15 @@ public:
         queue().PointerUp(1, Centre(path));
         Frames(1);
     }
-    /// Play on the home screen (no ad is ready, so the game enters Playing at once).
+    /// Play on the home screen (no ad is ready, so the game enters Playing at once); from the second level on, the
+    /// bonus offer's decline button once it shows.
     void Play() {
-        Tap("Game/Canvas/MenuHome/bPlay");
+        if (scene.Find("Game/Canvas/MenuHome/bPlay")->ActiveSelf()) {
+            Tap("Game/Canvas/MenuHome/bPlay");
+        } else {
+            RunFor(1.6);
+            Tap("Game/Canvas/MenuHome/bNo");
+        }
         ASSERT_EQ(game()->state(), Korvel::Game::States::Playing);
     }
     /// Takes the hero's body away, so that it stays where it is and no contact ends the run.

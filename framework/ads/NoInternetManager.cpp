@@ -1,0 +1,28 @@
+#include "framework/ads/NoInternetManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Services.h"
+#include "engine/platform/Reachability.h"
+
+namespace Korvel::Tessel {
+
+ENGINE_REGISTER(NoInternetManager) {
+    t.Field("canvas", &NoInternetManager::canvas).Method("CheckInternet", &NoInternetManager::CheckInternet);
+}
+
+void NoInternetManager::OnCreate() {
+    BaseManager::OnCreate();
+    if (Engine::SceneObject* notice = canvas.Get())
+        notice->SetActive(false);
+}
+
+void NoInternetManager::CheckInternet() {
+    Engine::Reachability* network = Engine::Services::Get<Engine::Reachability>();
+    // A device that cannot tell is taken to be online: the notice would otherwise cover the game for good.
+    const bool offline = network && !network->IsReachable();
+    if (Engine::SceneObject* notice = canvas.Get())
+        if (notice->ActiveSelf() != offline)
+            notice->SetActive(offline);
+}
+
+} // namespace Korvel::Tessel

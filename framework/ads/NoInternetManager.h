@@ -1,0 +1,20 @@
+#pragma once
+
+#include "framework/core/BaseManager.h"
+
+namespace Korvel::Tessel {
+
+/// The notice shown while the device has no network. Hidden at creation; the home screen asks after every frame.
+class NoInternetManager : public BaseManager {
+    ENGINE_COMPONENT(NoInternetManager, BaseManager)
+public:
+    Engine::Handle<Engine::SceneObject> canvas; ///< the notice; set in the scene
+
+    /// Shows the notice exactly when the device reports no network reachability, hides it otherwise.
+    void CheckInternet();
+
+protected:
+    void OnCreate() override;
+};
+
+} // namespace Korvel::Tessel

@@ -1,0 +1,7 @@
+#include "framework/ads/PushNotificationManager.h"
+
+namespace Korvel::Tessel {
+
+ENGINE_REGISTER(PushNotificationManager) {}
+
+} // namespace Korvel::Tessel
