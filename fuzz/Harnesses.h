@@ -8,6 +8,7 @@ namespace Korvel::Fuzz {
 
 // One harness per reader of outside data, each in fuzz/NAMEFuzz.cpp with its corpus in fuzz/corpus/NAME/ and the
 // inputs that once broke it in fuzz/crashes/NAME/.
+int FuzzAdReply(const uint8_t* data, size_t size);
 int FuzzClip(const uint8_t* data, size_t size);
 int FuzzConfig(const uint8_t* data, size_t size);
 int FuzzCourse(const uint8_t* data, size_t size);
@@ -34,6 +35,7 @@ struct Harness {
 };
 
 inline constexpr std::array HARNESSES{
+    Harness{"AdReply", &FuzzAdReply},
     Harness{"Clip", &FuzzClip},
     Harness{"Config", &FuzzConfig},
     Harness{"Course", &FuzzCourse},
