@@ -17,6 +17,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/TextAsset.h"
 #include "engine/render/ContextScreen.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/FramePacer.h"
@@ -24,6 +25,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Window.h"
 #include "engine/sdk/RecordingSdks.h"
+#include "engine/sdk/SceneRatePopupSdk.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/FrameworkSettings.h"
@@ -47,6 +49,8 @@ namespace Korvel {
 namespace {
 
 constexpr const char* MAIN_SCENE = "Scenes/Main.json";
+/// The rate pop-up's dialog in the main scene.
+constexpr const char* RATE_POPUP = "ZOManager/RateManager/RatePopup";
 constexpr const char* DATA_FOLDER_NAME = "hourglass-dash";
 /// Seconds of game time a headless run without --frames or --script plays.
 constexpr double DEFAULT_HEADLESS_SECONDS = 3.0;
@@ -97,6 +101,43 @@ bool Screenshot(Engine::RenderContext* context, const std::string& file, std::st
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
     return context->SaveScreenshot(file, error);
+}
+
+/// The resource holding the ad network's house ads and the sprites they share.
+constexpr const char* HOUSE_ADS = "AdNetwork/HouseAds";
+
+/// Sets the ad network up from the settings file's "adNetwork" and --ads, and gives it the content's house ads.
+/// `watch` and `early` make every ad load at once and close a frame after it shows (a rewarded ad watched through,
+/// or closed before its reward); `none` has no ad ever load.
+bool SetUpAdNetwork(Engine::SimulatedAdNetwork& network, const Options& o, const Tessel::FrameworkSettings& settings,
+                    Engine::Resources* resources, std::string& error) {
+    using Network = Engine::SimulatedAdNetwork;
+    Network::Settings s;
+    const std::string where = (o.configFile.empty() ? std::string("the settings") : o.configFile) + ": /adNetwork";
+    if (!s.Read(settings.adNetwork, where, error))
+        return false;
+    if (o.ads == "watch" || o.ads == "early") {
+        const Network::Settings read = s;
+        s = Network::Settings::Instant();
+        s.consent = read.consent;
+        s.seed = read.seed;
+        s.viewer = o.ads == "watch" ? Network::Viewer::Watch : Network::Viewer::Early;
+    } else if (o.ads == "none") {
+        s.loadFailRate = 1;
+    }
+    network.settings = s;
+    network.Reseed(s.seed);
+    if (const auto creatives = resources ? resources->Load<Engine::TextAsset>(HOUSE_ADS) : nullptr) {
+        const Engine::Json doc = Engine::Json::parse(creatives->text, nullptr, false);
+        const std::string file = (resources->Root() / HOUSE_ADS).string() + ".json";
+        if (doc.is_discarded()) {
+            error = file + ": not valid JSON";
+            return false;
+        }
+        if (!network.ReadCreatives(doc, file, error))
+            return false;
+    }
+    return true;
 }
 
 int Fail(const std::string& message) {
@@ -164,11 +205,19 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     Tessel::RequestManager::URL_DEV = settings.webServiceDevUrl;
     Tessel::TenjinManager::API_KEY = settings.attributionApiKey;
     Tessel::AdsManager::DATA_PRIVACY_URL = settings.dataPrivacyUrl;
+    Tessel::AdsManager::SDK_KEY = settings.adsSdkKey;
+    // The scripted ad modes start the network whether or not the settings give a key: a made-up one of the
+    // right form, good for this network only.
+    if ((o.ads == "watch" || o.ads == "early") && settings.adsSdkKey.empty())
+        Tessel::AdsManager::SDK_KEY = std::string(Tessel::AdsManager::SDK_KEY_LENGTH, 'x');
     Engine::RecordingSdks sdks;
     sdks.Install();
-    sdks.adMediation.interstitialLoaded = sdks.adMediation.rewardedLoaded = o.ads != "none";
-    sdks.adMediation.watchedThrough = o.ads != "early";
     dump.sdks = &sdks;
+    // The rate pop-up of real runs is the dialog over the game, with its rules; the recording one serves tests.
+    Engine::SceneRatePopupSdk ratePopup;
+    Engine::ScopedService<Engine::RatePopupSdk> ratePopupService(&ratePopup);
+    ratePopup.CountLaunch();
+    dump.ratePopup = &ratePopup;
 
     std::optional<ScriptPlayer> player;
     if (hooks.script) {
@@ -215,13 +264,17 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     Tessel::ZOConfig::APPLICATION_ID = BuildInfo::APP_ID;
 
     RegisterGameTypes();
+    if (!SetUpAdNetwork(sdks.adMediation, o, settings, platform->resources.get(), error))
+        return Fail(error);
     Engine::Scene scene;
     sdks.haptics.SetClock(&scene.GetTime());
+    sdks.adMediation.Attach(scene);
     Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
     renderer.SetContext(context.get());
     const std::string mainScene = (platform->resources->Root() / MAIN_SCENE).string();
     if (!Engine::LoadSceneFile(scene, mainScene, platform->resources.get(), true, error))
         return Fail(error);
+    ratePopup.Attach(scene.Find(RATE_POPUP));
 
     Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
     Engine::UiSystem& ui = scene.System<Engine::UiSystem>();

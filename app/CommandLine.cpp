@@ -29,10 +29,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--lang", o.lang, "System language name, such as English or Catalan");
     cli.add_flag("--offline", o.offline, "Report the network as unreachable");
     cli.add_option("--ads", o.ads,
-                   "What the ad network does: none (no ad ever loads, the default), watch (every ad is loaded and "
-                   "closes a frame after it shows, rewarded ads watched to the end) or early (the same, rewarded "
-                   "ads closed before their end)")
-        ->check(CLI::IsMember({"none", "watch", "early"}));
+                   "What the ad network does: settings (as the settings file's adNetwork says: loads take time, "
+                   "ads wait for their close button; the default), none (no ad ever loads), watch (every ad loads "
+                   "at once and closes a frame after it shows, rewarded ads watched to the end, with a stand-in SDK "
+                   "key when the settings give none) or early (the same, rewarded ads closed before their end)")
+        ->check(CLI::IsMember({"settings", "none", "watch", "early"}));
     std::string screen;
     cli.add_option("--screen", screen, "Screen size in pixels, WxH (headless default 1248x2688)");
     cli.add_option("--script", o.scriptFile, "Scripted input (JSON)")->check(CLI::ExistingFile);

@@ -17,7 +17,7 @@ struct Options {
     std::string configFile;
     std::string lang;
     bool offline = false;
-    std::string ads = "none";                  ///< what the ad network does: "none", "watch" or "early"
+    std::string ads = "settings";              ///< what the ad network does: "settings", "none", "watch", "early"
     std::optional<std::pair<int, int>> screen; ///< width, height in pixels
     std::string scriptFile;
     std::string dumpFile;

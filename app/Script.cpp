@@ -54,26 +54,6 @@ std::optional<Engine::Vec2> ScreenCentre(const Engine::SceneObject& object) {
     return Engine::Vec2{sum.x / 4, sum.y / 4};
 }
 
-/// Runs `step.method` on the first behaviour of the target object whose type registers it.
-bool CallOn(Engine::Scene& scene, const ScriptStep& step, const std::string& where, std::string& error) {
-    Engine::SceneObject* object = scene.Find(step.target);
-    if (!object) {
-        error = where + "there is no object '" + step.target + "'";
-        return false;
-    }
-    for (const auto& component : object->Components()) {
-        auto* behaviour = dynamic_cast<Engine::Behaviour*>(component.get());
-        if (!behaviour || !behaviour->Type().FindMethod(step.method))
-            continue;
-        const Engine::CallResult result = behaviour->CallMethod(step.method);
-        if (!result)
-            error = where + step.target + ": " + step.method + ": " + result.error;
-        return static_cast<bool>(result);
-    }
-    error = where + "no behaviour of '" + step.target + "' has a method '" + step.method + "'";
-    return false;
-}
-
 } // namespace
 
 Engine::Json ScriptStep::ToJson() const {
@@ -97,7 +77,9 @@ Engine::Json ScriptStep::ToJson() const {
         j[name] = Engine::Json::array({point.x, point.y});
         break;
     case Action::Call:
-        j[name] = Engine::Json::array({target, method});
+        j[name] = {{"object", target}, {"method", method}};
+        if (!argument.is_null())
+            j[name]["argument"] = argument;
         break;
     default:
         j[name] = true;
@@ -167,6 +149,23 @@ bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& scr
                     return false;
                 }
                 step.point = {value[0].get<float>(), value[1].get<float>()};
+            } else if (step.action == Action::Call) {
+                const auto text = [&](const char* member) {
+                    return value.contains(member) && value[member].is_string() &&
+                           !value[member].get<std::string>().empty();
+                };
+                bool known = value.is_object();
+                if (known)
+                    for (const auto& [member, unused] : value.items())
+                        known = known && (member == "object" || member == "method" || member == "argument");
+                if (!known || !text("object") || !text("method")) {
+                    error = at + "\"call\" takes {\"object\": path, \"method\": name} and may add \"argument\"";
+                    return false;
+                }
+                step.target = value["object"].get<std::string>();
+                step.method = value["method"].get<std::string>();
+                if (value.contains("argument"))
+                    step.argument = value["argument"];
             } else if (step.action == Action::Tap || step.action == Action::Press || step.action == Action::Key ||
                        step.action == Action::Dump || step.action == Action::Screenshot) {
                 if (!value.is_string() || value.get<std::string>().empty()) {
@@ -181,14 +180,6 @@ bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& scr
                     error = at + "unknown key '" + step.target + "'";
                     return false;
                 }
-            } else if (step.action == Action::Call) {
-                if (!value.is_array() || value.size() != 2 || !value[0].is_string() || !value[1].is_string() ||
-                    value[0].get<std::string>().empty() || value[1].get<std::string>().empty()) {
-                    error = at + "\"call\" takes [object path, method name]";
-                    return false;
-                }
-                step.target = value[0].get<std::string>();
-                step.method = value[1].get<std::string>();
             } else if (value != true) {
                 error = at + "\"" + key + "\" takes true";
                 return false;
@@ -277,8 +268,24 @@ bool ScriptPlayer::Run(const ScriptStep& step, ScriptHost& host, std::string& er
         return host.dump(step.target, error);
     case Action::Screenshot:
         return host.screenshot(step.target, error);
-    case Action::Call:
-        return CallOn(host.scene, step, where, error);
+    case Action::Call: {
+        Engine::SceneObject* object = host.scene.Find(step.target);
+        if (!object) {
+            error = where + "there is no object '" + step.target + "'";
+            return false;
+        }
+        for (const auto& component : object->Components()) {
+            auto* behaviour = dynamic_cast<Engine::Behaviour*>(component.get());
+            if (!behaviour || !behaviour->Type().FindMethod(step.method))
+                continue;
+            const Engine::CallResult result = behaviour->CallMethod(step.method, step.argument);
+            if (!result)
+                error = where + result.error;
+            return static_cast<bool>(result);
+        }
+        error = where + "nothing on '" + step.target + "' has a method '" + step.method + "'";
+        return false;
+    }
     case Action::Quit:
         return true;
     }

@@ -35,16 +35,17 @@ struct ScriptStep {
     std::optional<long long> frame; ///< before this frame runs (frames count from 1)
     std::optional<double> time;     ///< or before the first frame that starts at or after this game time
     Action action = Action::Quit;
-    std::string target; ///< object path (tap, press, call), key name (key) or file (dump, screenshot)
-    std::string method; ///< call: the registered method run on the first behaviour of the object that has it
-    Engine::Vec2 point; ///< fractions of the screen, origin top left (pointer actions)
+    std::string target;    ///< object path (tap, press, call), key name (key) or file (dump, screenshot)
+    Engine::Vec2 point;    ///< fractions of the screen, origin top left (pointer actions)
+    std::string method;    ///< call: the registered method, on the first behaviour of the object that has it
+    Engine::Json argument; ///< call: the method's argument, null for none
     Engine::Json ToJson() const;
 };
 
 /// A scripted run (JSON): {"steps": [{"frame": 30, "tap": "Game/Canvas/MenuHome/bPlay"}, {"time": 2.5,
-/// "pointer_down": [0.5, 0.8]}, {"frame": 40, "call": ["ZOManager/Ads", "Show"]}, {"frame": 200, "quit": true}]}.
-/// Steps run in the order given; a step waits for its frame or time. `call` runs a method that the object's
-/// behaviour registers for content, for what no control on the screen reaches.
+/// "pointer_down": [0.5, 0.8]}, {"frame": 200, "quit": true}]}. Steps run in the order given; a step waits for its
+/// frame or time. {"call": {"object": "ZOManager/RateManager", "method": "Show", "argument": true}} calls a method
+/// that the object's behaviours register by name, as a button bound in a scene file would.
 struct Script {
     std::vector<ScriptStep> steps;
 

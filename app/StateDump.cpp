@@ -8,6 +8,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/RecordingSdks.h"
+#include "engine/sdk/SceneRatePopupSdk.h"
 #include "framework/core/SoundManager.h"
 #include "framework/core/SoundResourcesManager.h"
 #include "framework/core/ZOManager.h"
@@ -107,7 +108,7 @@ Engine::Json SdkCalls(const Engine::RecordingSdks* sdks) {
             {"keyAttribution", sdks->keyAttribution.calls},
             {"social", sdks->social.calls},
             {"haptics", Haptics(sdks->haptics)},
-            {"adMediation", sdks->adMediation.events}};
+            {"adMediation", sdks->adMediation.Log()}};
 }
 
 Engine::Json PlayerState(const Engine::AudioPlayer& player) {
@@ -238,6 +239,8 @@ void StateDump::Refresh(Engine::Json& dump) const {
     dump["log"] = std::move(log);
     dump["http"] = HttpRequests();
     dump["sdk"] = SdkCalls(sdks);
+    if (ratePopup)
+        dump["sdk"]["ratePopup"] = ratePopup->Describe();
 }
 
 bool StateDump::Write(const Engine::Scene& scene, const std::string& file, std::string& error) const {

@@ -10,6 +10,7 @@
 namespace Engine {
 class RecordingSdks;
 class Scene;
+class SceneRatePopupSdk;
 } // namespace Engine
 
 namespace Korvel {
@@ -30,6 +31,8 @@ public:
 
     /// The outside SDKs whose recorded calls the dump lists; none when null.
     const Engine::RecordingSdks* sdks = nullptr;
+    /// The rate pop-up in use, listed under sdk.ratePopup; none when null.
+    const Engine::SceneRatePopupSdk* ratePopup = nullptr;
 
     Engine::Json Build(const Engine::Scene& scene) const;
     /// Brings the run's records in `dump` up to now: the log, the HTTP requests with their replies, the SDK calls.

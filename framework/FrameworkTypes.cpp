@@ -1,6 +1,7 @@
 #include "framework/FrameworkTypes.h"
 
 #include "engine/media/MediaTypes.h"
+#include "engine/sdk/SdkTypes.h"
 #include "foundation/FoundationTypes.h"
 #include "framework/ads/Ads.h"
 #include "framework/ads/AdsManager.h"
@@ -35,6 +36,7 @@ namespace Korvel::Tessel {
 void RegisterFrameworkTypes() {
     RegisterFoundationTypes();
     Engine::RegisterMediaTypes();
+    Engine::RegisterSdkTypes();
     Engine::RegisterTypes<BaseManager, ZOManager, ZODataManager, AdsManager, RequestManager, ABTestingManager,
                           AnalyticsManager, MmpBaseManager, MmpManager, AdjustManager, TenjinManager, FBManager,
                           VibrationManager>();

@@ -1,44 +1,50 @@
 #include "engine/sdk/AdMediationSdk.h"
 
-#include <utility>
-
 namespace Engine {
 
 const char* ToString(AdMediationSdk::Format format) {
-    return format == AdMediationSdk::Format::Rewarded ? "rewarded" : "interstitial";
-}
-
-bool ScriptedAdMediationSdk::IsLoaded(Format format) const {
-    return format == Format::Rewarded ? rewardedLoaded : interstitialLoaded;
-}
-
-bool ScriptedAdMediationSdk::Show(Format format, std::function<void(bool rewarded)> closed) {
-    if (!IsLoaded(format) || Showing())
-        return false;
-    if (failDisplay) {
-        events.push_back(std::string("display failed ") + ToString(format));
-        return false;
+    switch (format) {
+    case AdMediationSdk::Format::Interstitial:
+        return "interstitial";
+    case AdMediationSdk::Format::Rewarded:
+        return "rewarded";
+    case AdMediationSdk::Format::Banner:
+        return "banner";
     }
-    events.push_back(std::string("show ") + ToString(format));
-    _format = format;
-    _closed = std::move(closed);
-    return true;
+    return "interstitial";
 }
 
-void ScriptedAdMediationSdk::Close() {
-    if (!Showing())
-        return;
-    const bool rewarded = _format == Format::Rewarded && watchedThrough;
-    events.push_back(std::string("closed ") + ToString(_format) +
-                     (_format == Format::Rewarded ? (rewarded ? " (watched)" : " (early)") : ""));
-    // The handler may show the next ad at once, so it must find this one gone.
-    auto closed = std::exchange(_closed, nullptr);
-    closed(rewarded);
+const char* ToString(AdMediationSdk::EventKind kind) {
+    using K = AdMediationSdk::EventKind;
+    switch (kind) {
+    case K::Loaded:
+        return "loaded";
+    case K::LoadFailed:
+        return "loadFailed";
+    case K::Displayed:
+        return "displayed";
+    case K::DisplayFailed:
+        return "displayFailed";
+    case K::Clicked:
+        return "clicked";
+    case K::Hidden:
+        return "hidden";
+    case K::RewardReceived:
+        return "rewardReceived";
+    }
+    return "loaded";
 }
 
-void ScriptedAdMediationSdk::Poll() {
-    if (closeByItself)
-        Close();
+const char* ToString(AdMediationSdk::ConsentState state) {
+    switch (state) {
+    case AdMediationSdk::ConsentState::Undetermined:
+        return "undetermined";
+    case AdMediationSdk::ConsentState::Applies:
+        return "applies";
+    case AdMediationSdk::ConsentState::DoesNotApply:
+        return "doesNotApply";
+    }
+    return "undetermined";
 }
 
 } // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UrlOpener.h"
+#include "framework/core/I18nElement.h"
 #include "framework/core/ZODataManager.h"
 #include "framework/core/ZOManager.h"
 
@@ -27,6 +28,7 @@ ENGINE_REGISTER(GdprManager) {
         .Field("togAnalytics", &GdprManager::togAnalytics)
         .Field("togAds", &GdprManager::togAds)
         .Field("texts", &GdprManager::texts)
+        .Method("Show", static_cast<void (GdprManager::*)()>(&GdprManager::Show))
         .Method("Accept", &GdprManager::Accept)
         .Method("ShowStep2", &GdprManager::ShowStep2)
         .Method("ShowStep3", &GdprManager::ShowStep3)
@@ -46,11 +48,7 @@ void GdprManager::OnCreate() {
     BaseManager::OnCreate();
     InitPrivacies();
     HideAllSteps();
-    const Engine::AppIdentity* app = Engine::Services::Get<Engine::AppIdentity>();
-    const std::string game = app ? app->productName : std::string();
-    for (const Engine::Handle<Engine::Text>& label : texts)
-        if (Engine::Text* text = label.Get())
-            ReplaceAll(text->text, "[GAME]", game);
+    NameTheGame();
     if (Engine::Button* b = bS1Accept.Get())
         b->AddClickListener([this] { Accept(); }, this);
     if (Engine::Button* b = bS2Accept.Get())
@@ -63,6 +61,22 @@ void GdprManager::OnCreate() {
         b->AddClickListener([this] { ShowStep2(); }, this);
     if (Engine::Button* b = bS3Accept.Get())
         b->AddClickListener([this] { Save(); }, this);
+}
+
+void GdprManager::NameTheGame() {
+    const Engine::AppIdentity* app = Engine::Services::Get<Engine::AppIdentity>();
+    const std::string game = app ? app->productName : std::string();
+    for (const Engine::Handle<Engine::Text>& label : texts) {
+        Engine::Text* text = label.Get();
+        if (!text)
+            continue;
+        // A translated label takes its text as its key when it is created (on its step's first showing): named
+        // before then, it would look up a key that no language file has.
+        const I18nElement* translated = text->Owner()->GetComponent<I18nElement>();
+        if (translated && !translated->IsCreated())
+            continue;
+        ReplaceAll(text->text, "[GAME]", game);
+    }
 }
 
 void GdprManager::InitPrivacies() {
@@ -106,6 +120,8 @@ void GdprManager::ShowStep(Engine::SceneObject* step) {
         root->SetActive(true);
     if (step)
         step->SetActive(true);
+    // The step's translated labels have just been created or may have been translated again since.
+    NameTheGame();
 }
 
 void GdprManager::HideAllSteps() {

@@ -13,6 +13,8 @@ namespace Korvel::Tessel {
 /// The three-step consent screen for personalised ads and analytics, with the advertising partners' privacy pages.
 /// Step 1 accepts all or goes on to step 2, which accepts all or goes on to step 3, where two switches are saved;
 /// the screen closes only through one of the three accept buttons. The answers go to GDPR_ADS and GDPR_ANALYTICS.
+/// "[GAME]" in the labels of `texts` becomes the game's name; a translated label is named after its translation, each
+/// time a step is shown, so that its key keeps the placeholder and every language gets the name.
 class GdprManager : public BaseManager {
     ENGINE_COMPONENT(GdprManager, BaseManager)
 public:
@@ -26,6 +28,8 @@ public:
 
     /// Opens the screen at step 1, the switches showing the stored answers; `action` runs when it closes.
     void Show(std::function<void()> action);
+    /// The same with nothing to run at the close: what a button or a script opens by name.
+    void Show() { Show(nullptr); }
     /// Stores consent to both, closes and runs the callback.
     void Accept();
     void ShowStep(Engine::SceneObject* step);
@@ -41,6 +45,7 @@ protected:
 private:
     void Save();
     void Close();
+    void NameTheGame();
 
     std::function<void()> _action;
 };

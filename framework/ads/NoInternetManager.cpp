@@ -7,7 +7,9 @@
 namespace Korvel::Tessel {
 
 ENGINE_REGISTER(NoInternetManager) {
-    t.Field("canvas", &NoInternetManager::canvas).Method("CheckInternet", &NoInternetManager::CheckInternet);
+    t.Field("canvas", &NoInternetManager::canvas)
+        .Method("CheckInternet", &NoInternetManager::CheckInternet)
+        .Method("Hide", &NoInternetManager::Hide);
 }
 
 void NoInternetManager::OnCreate() {
@@ -23,6 +25,11 @@ void NoInternetManager::CheckInternet() {
     if (Engine::SceneObject* notice = canvas.Get())
         if (notice->ActiveSelf() != offline)
             notice->SetActive(offline);
+}
+
+void NoInternetManager::Hide() {
+    if (Engine::SceneObject* notice = canvas.Get())
+        notice->SetActive(false);
 }
 
 } // namespace Korvel::Tessel

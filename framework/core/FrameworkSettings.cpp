@@ -73,6 +73,13 @@ bool FrameworkSettings::Apply(const Engine::Json* fileDoc, const std::string& fi
             !take("webServiceUrl", loaded.webServiceUrl) || !take("webServiceDevUrl", loaded.webServiceDevUrl) ||
             !take("dataPrivacyUrl", loaded.dataPrivacyUrl))
             return false;
+        if (doc.contains("adNetwork")) {
+            if (!doc["adNetwork"].is_object()) {
+                error = file + ": /adNetwork: expected an object of the ad network's settings";
+                return false;
+            }
+            loaded.adNetwork = doc["adNetwork"];
+        }
         if (doc.contains("privacyPages")) {
             const Engine::Json& pages = doc["privacyPages"];
             if (!pages.is_object()) {

@@ -17,6 +17,7 @@ namespace Korvel::Tessel {
 ///   "webServiceDevUrl"   HOURGLASS_WEB_SERVICE_DEV_URL  the maker's web service, development
 ///   "dataPrivacyUrl"     HOURGLASS_DATA_PRIVACY_URL     the maker's privacy-policy page
 ///   "privacyPages": {"AppLovin": "https://...", ...}    HOURGLASS_PRIVACY_<LABEL> (upper case)
+///   "adNetwork": {...}                                   how the platform's ad network behaves (its own settings)
 class FrameworkSettings {
 public:
     std::string adsSdkKey;
@@ -25,6 +26,9 @@ public:
     std::string webServiceDevUrl;
     std::string dataPrivacyUrl;
     std::map<std::string, std::string> privacyPages; ///< partner label → privacy page address
+    /// The ad network's own settings, as the file gives them (an object; empty when it gives none); the
+    /// application hands them to the network, which checks them.
+    Engine::Json adNetwork = Engine::Json::object();
 
     /// The privacy page of `label`: HOURGLASS_PRIVACY_<LABEL> (upper case, spaces as "_") when set, else the file's;
     /// empty when neither gives one or the address is not http or https.

@@ -60,6 +60,14 @@ void MenuHome::OnEndOfFrame() {
         notice->CheckInternet();
 }
 
+void MenuHome::OnDisable() {
+    AMenu::OnDisable();
+    if (isQuitting)
+        return;
+    if (Tessel::NoInternetManager* notice = zoManager() ? zoManager()->noInternetManager() : nullptr)
+        notice->Hide();
+}
+
 void MenuHome::OnFrame() {
     if (Engine::Button* removeAds = bRemoveAds.Get()) {
         const Tessel::ZOManager* hub = zoManager();

@@ -33,6 +33,8 @@ protected:
     void OnFrame() override;
     /// Has the connectivity notice look at the network.
     void OnEndOfFrame() override;
+    /// Takes the connectivity notice down with the screen: only the home screen keeps it current.
+    void OnDisable() override;
 };
 
 } // namespace Korvel

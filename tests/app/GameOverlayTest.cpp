@@ -162,8 +162,7 @@ TEST_F(GameOverlayRun, ListsTheContactsOfTheLastSecondOnly) {
 /// The real main scene at Home, with an ad network that a test can make ready.
 class GameOverlayHome : public InGame::InGameFixture {
 protected:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
+    InGame::ScriptedAds ads{scene, process};
     Korvel::GameOverlay overlay{scene};
 
     std::string Row(const std::string& section, const std::string& label) {
@@ -192,7 +191,7 @@ TEST_F(GameOverlayHome, FollowsABoughtBonusFromTheOfferThroughItsTwoLevels) {
     EXPECT_EQ(Row("Bonuses", "bought"), "nothing");
     EXPECT_EQ(Row("Bonuses", "chosen"), "none");
 
-    ads.rewardedLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
     Frames(1);
     ASSERT_TRUE(Offer()._bValidate[static_cast<size_t>(Offer().bonusIndexes[0])]->Click());
     ads.Close();

@@ -44,7 +44,7 @@ TEST(CrossPromotion, AScriptShowsTheBoxWithItsVideoAndATapOpensTheStorePage) {
     E2E::WriteText(dir.File("config.json"), R"({"webServiceUrl": ")" + server.Address() + R"(/v"})");
     // The video is fetched and decoded in real time while the frames run at their own pace: the picture is taken
     // late enough for any machine to have had the first picture ready.
-    E2E::WriteText(dir.File("show.json"), R"({"steps": [{"frame": 3, "call": ["ZOManager/Ads", "Show"]},
+    E2E::WriteText(dir.File("show.json"), R"({"steps": [{"frame": 3, "call": {"object": "ZOManager/Ads", "method": "Show"}},
         {"frame": 240, "screenshot": ")" + dir.File("promo.png") +
                                               R"("},
         {"frame": 241, "tap": "ZOManager/Ads/Holder/button"},

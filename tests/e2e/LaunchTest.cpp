@@ -54,8 +54,6 @@ TEST(Launch, BadInputStopsWithOneClearLineAndANonZeroCode) {
     TempDir dir;
     E2E::WriteText(dir.File("bad.json"), R"({"steps": [{"frame": 1, "jump": true}]})");
     E2E::WriteText(dir.File("ghost.json"), R"({"steps": [{"frame": 2, "tap": "Game/NoSuchButton"}]})");
-    E2E::WriteText(dir.File("callbad.json"), R"({"steps": [{"frame": 1, "call": "ZOManager/Ads"}]})");
-    E2E::WriteText(dir.File("callnone.json"), R"({"steps": [{"frame": 2, "call": ["ZOManager/Ads", "Fly"]}]})");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -65,8 +63,6 @@ TEST(Launch, BadInputStopsWithOneClearLineAndANonZeroCode) {
         {{"--script", dir.File("missing.json")}, "missing.json"},
         {{"--script", dir.File("bad.json")}, "unknown key 'jump'"},
         {{"--script", dir.File("ghost.json")}, "there is no object 'Game/NoSuchButton'"},
-        {{"--script", dir.File("callbad.json")}, "\"call\" takes [object path, method name]"},
-        {{"--script", dir.File("callnone.json")}, "no behaviour of 'ZOManager/Ads' has a method 'Fly'"},
         {{"--content", dir.File("nowhere")}, "Scenes/Main.json"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "RunSupport.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,18 @@ protected:
         for (const Json& screen : dump["screens"])
             if (screen["shown"])
                 shown.push_back(screen["name"]);
+        return shown;
+    }
+    /// The ad network's events about the ads it showed: "rewarded displayed", "interstitial hidden", ...
+    static std::vector<std::string> ShownAds(const Json& dump) {
+        std::vector<std::string> shown;
+        for (const std::string line : dump["sdk"]["adMediation"]) {
+            std::istringstream words(line);
+            std::string what, format, kind;
+            words >> what >> format >> kind;
+            if (what == "event" && (kind == "displayed" || kind == "rewardReceived" || kind == "hidden"))
+                shown.push_back(format + " " + kind);
+        }
         return shown;
     }
     static Json Pref(const Json& dump, const char* key) {
@@ -95,13 +108,13 @@ TEST_F(ScreensLoop, EachStopShowsItsStateScreenBonusesAndStoredProgress) {
 
 TEST_F(ScreensLoop, TheAdsAreTheBonusesRewardedAdAndTheRetrysInterstitial) {
     ASSERT_EQ(run->exitCode, 0) << run->output;
-    const std::vector<std::string> bought{"show rewarded", "closed rewarded (watched)"};
-    EXPECT_EQ(Dump("02-bought")["sdk"]["adMediation"].get<std::vector<std::string>>(), bought);
+    const std::vector<std::string> bought{"rewarded displayed", "rewarded rewardReceived", "rewarded hidden"};
+    EXPECT_EQ(ShownAds(Dump("02-bought")), bought);
     // Play, the win screen's exit and the second Play come within the pause since start-up: no interstitial.
-    EXPECT_EQ(Dump("08-lose")["sdk"]["adMediation"].get<std::vector<std::string>>(), bought);
+    EXPECT_EQ(ShownAds(Dump("08-lose")), bought);
     std::vector<std::string> all = bought;
-    all.insert(all.end(), {"show interstitial", "closed interstitial"});
-    EXPECT_EQ(Dump("09-retry-home")["sdk"]["adMediation"].get<std::vector<std::string>>(), all);
+    all.insert(all.end(), {"interstitial displayed", "interstitial hidden"});
+    EXPECT_EQ(ShownAds(Dump("09-retry-home")), all);
 }
 
 } // namespace

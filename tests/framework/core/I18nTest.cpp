@@ -1,3 +1,4 @@
+#include "engine/core/Json.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Text.h"
 #include "framework/core/I18nElement.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -238,6 +240,35 @@ TEST(ShippedTexts, EveryLanguageHasBothFilesWithExactlyTheEnglishKeysTranslated)
             }
         }
     }
+}
+
+TEST(ShippedTexts, EveryTranslatedLabelOfTheMainSceneIsAKeyOfTheEnglishTexts) {
+    std::set<std::string> keys = Keys(ReadTable("I18n/EN"));
+    keys.merge(Keys(ReadTable("I18nBase/EN")));
+    std::ifstream in(CONTENT + "/Scenes/Main.json");
+    const Engine::Json scene = Engine::Json::parse(in, nullptr, false);
+    ASSERT_TRUE(scene.is_object());
+    int labels = 0;
+    std::function<void(const Engine::Json&, const std::string&)> visit = [&](const Engine::Json& o,
+                                                                             const std::string& path) {
+        const std::string here = path + "/" + o.value("name", std::string());
+        bool translated = false;
+        std::string text;
+        for (const Engine::Json& c : o.value("components", Engine::Json::array())) {
+            translated = translated || c.value("type", std::string()) == "I18nElement";
+            if (c.value("type", std::string()) == "Text")
+                text = c.value("fields", Engine::Json::object()).value("text", std::string());
+        }
+        if (translated) {
+            ++labels;
+            EXPECT_TRUE(keys.count(text)) << here << ": \"" << text << "\" has no text in either English file";
+        }
+        for (const Engine::Json& child : o.value("children", Engine::Json::array()))
+            visit(child, here);
+    };
+    for (const Engine::Json& o : scene["objects"])
+        visit(o, "");
+    EXPECT_GT(labels, 50);
 }
 
 class ShippedContent : public Localisation {

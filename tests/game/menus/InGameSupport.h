@@ -3,18 +3,71 @@
 #include "engine/anim/AnimationController.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/sdk/SimulatedAdNetwork.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRect.h"
+#include "framework/ads/AdsManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/hero/Player.h"
 #include "game/menus/MenuGame.h"
 #include "support/GameFixture.h"
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace InGame {
+
+/// The simulated ad network with its outcomes set by the test, for the game's screens: installed with a key the ad
+/// manager takes, drawn in the scene, which polls it. No ad of a kind is ready until a test says one is loaded,
+/// and then one is whenever no ad is up; a shown ad stays up until Close, a rewarded ad ending watched through or
+/// closed before its reward as `watchedThrough` says.
+class ScriptedAds {
+public:
+    using Format = Engine::AdMediationSdk::Format;
+
+    ScriptedAds(Engine::Scene& scene, TestSupport::ProcessState& process) : _scene(scene) {
+        process.Keep(Korvel::Tessel::AdsManager::SDK_KEY);
+        Korvel::Tessel::AdsManager::SDK_KEY = std::string(Korvel::Tessel::AdsManager::SDK_KEY_LENGTH, 'k');
+        network.settings.rewardedSeconds = 3600; // rewarded only when a test says it was watched through
+        network.Script(Format::Interstitial, false);
+        network.Script(Format::Rewarded, false);
+        network.Attach(scene);
+    }
+
+    void SetLoaded(Format format, bool loaded) { network.Script(format, loaded); }
+    bool Showing() const { return network.Showing().has_value(); }
+    /// Closes the ad that is up, as its close button does, and runs the frame in which the game hears it.
+    void Close() {
+        if (watchedThrough)
+            network.Finish();
+        network.Close();
+        _scene.Frame(1.0 / 60.0);
+    }
+    /// What the game was told of the ads it asked to show: "rewarded displayed", "rewarded rewardReceived",
+    /// "rewarded hidden", ...
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        for (const std::string& line : network.Log()) {
+            std::istringstream words(line);
+            std::string what, format, kind;
+            words >> what >> format >> kind;
+            if (what == "event" &&
+                (kind == "displayed" || kind == "displayFailed" || kind == "rewardReceived" || kind == "hidden"))
+                shown.push_back(format + " " + kind);
+        }
+        return shown;
+    }
+
+    bool watchedThrough = true;
+    Engine::SimulatedAdNetwork network{Engine::SimulatedAdNetwork::Settings::Instant()};
+    Engine::ScopedService<Engine::AdMediationSdk> service{&network};
+
+private:
+    Engine::Scene& _scene;
+};
 
 /// The game's own main scene on the reference screen, at Home after the first frame, with input going through the
 /// queue as a finger's would.

@@ -23,13 +23,7 @@ namespace {
 /// The chest room over the game's own main scene, with an ad network whose ads stay up until the test closes them.
 class ChestRoom : public InGame::InGameFixture {
 public:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
-
-    void SetUp() override {
-        ads.closeByItself = false;
-        InGameFixture::SetUp();
-    }
+    InGame::ScriptedAds ads{scene, process};
 
     MenuChest* room() { return game()->menuChest.Get(); }
     DataManager* data() { return ZOBehaviour::DATAMANAGER.Get(); }
@@ -58,7 +52,7 @@ public:
     bool Opened(int i) { return !chest(i)->bt->interactable; }
     bool Shown(const Engine::Button* b) { return b->Owner()->ActiveSelf(); }
     void Refill(bool watched) {
-        ads.rewardedLoaded = true;
+        ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
         ads.watchedThrough = watched;
         Tap("Game/Canvas/MenuChest/bt3Keys");
         ASSERT_TRUE(ads.Showing());

@@ -1,5 +1,4 @@
 #include "game/menus/MenuHome.h"
-#include "game/menus/MenuSkins.h"
 
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Button.h"
@@ -8,6 +7,7 @@
 #include "game/bonus/Bonuses.h"
 #include "game/flow/Map.h"
 #include "game/menus/InGameSupport.h"
+#include "game/menus/MenuSkins.h"
 
 #include <set>
 
@@ -21,8 +21,7 @@ constexpr const char* HOME_BONUS_ROW = "Game/Canvas/MenuHome/Bonuses/Row";
 /// The real main scene at Home, with an ad network whose answers each test sets.
 class HomeScreen : public InGame::InGameFixture {
 public:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
+    InGame::ScriptedAds ads{scene, process};
 
     MenuHome* home() { return game()->menuHome.Get(); }
     Bonuses* panel() { return home()->bonuses.Get(); }
@@ -51,7 +50,7 @@ public:
     Bonus BonusOf(Engine::Button* button) { return button->Owner()->GetComponent<BonusActivation>()->bonus; }
     /// Taps a bonus button with a rewarded ad ready, and closes the ad.
     void Buy(Engine::Button* button) {
-        ads.rewardedLoaded = true;
+        ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
         Frames(1); // the button takes taps from the frame in which an ad is ready
         ASSERT_TRUE(button->Click());
         ads.Close();
@@ -121,10 +120,10 @@ TEST_F(HomeScreen, AnOfferShowsTwoDifferentCardsAndTheDeclineButtonAfterOneAndAH
     EXPECT_FALSE(offered[0]->interactable);
 
     // The decline button plays without a bonus: the first interstitial since launch never shows.
-    ads.interstitialLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Interstitial, true);
     ASSERT_TRUE(panel()->bNo->Click());
     EXPECT_EQ(game()->state(), Game::States::Playing);
-    EXPECT_TRUE(ads.events.empty());
+    EXPECT_TRUE(ads.Shown().empty());
 }
 
 TEST_F(HomeScreen, WithoutAPurchaseEveryVisitClearsTheBonusesAndDrawsAgain) {
@@ -151,7 +150,8 @@ TEST_F(HomeScreen, ABoughtBonusServesTwoLevelsAndIsThenOfferedAgain) {
     EXPECT_TRUE(PlayShown());
     RunFor(2.0);
     EXPECT_FALSE(NoShown()) << "a purchase cancels the decline button's fade-in";
-    EXPECT_EQ(ads.events, (std::vector<std::string>{"show rewarded", "closed rewarded (watched)"}));
+    EXPECT_EQ(ads.Shown(),
+              (std::vector<std::string>{"rewarded displayed", "rewarded rewardReceived", "rewarded hidden"}));
 
     // Level 2 played: the next visit applies the bonus again without asking.
     home()->Play();
@@ -232,7 +232,7 @@ TEST_F(HomeScreen, ButtonsOfTheHomeScreen) {
     Frames(1);
     EXPECT_FALSE(home()->bRemoveAds->Owner()->ActiveSelf());
     // The skins button opens the shop over the home screen (the first interstitial never shows).
-    ads.interstitialLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Interstitial, true);
     ASSERT_TRUE(home()->bSkins->Click());
     EXPECT_TRUE(game()->menuSkins->Owner()->ActiveSelf());
     EXPECT_TRUE(home()->Owner()->ActiveSelf());
@@ -242,7 +242,7 @@ TEST_F(HomeScreen, ButtonsOfTheHomeScreen) {
     EXPECT_EQ(game()->state(), Game::States::Home);
     ads.Close();
     EXPECT_EQ(game()->state(), Game::States::Playing);
-    EXPECT_EQ(ads.events, (std::vector<std::string>{"show interstitial", "closed interstitial"}));
+    EXPECT_EQ(ads.Shown(), (std::vector<std::string>{"interstitial displayed", "interstitial hidden"}));
 }
 
 } // namespace

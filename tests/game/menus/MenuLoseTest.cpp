@@ -4,8 +4,8 @@
 #include "engine/sdk/AdMediationSdk.h"
 #include "engine/ui/Button.h"
 #include "framework/core/ZOManager.h"
-#include "game/flow/Map.h"
 #include "framework/remote/AnalyticsManager.h"
+#include "game/flow/Map.h"
 #include "game/menus/InGameSupport.h"
 
 using namespace Korvel;
@@ -15,8 +15,7 @@ namespace {
 /// The lose screen of the real main scene, with a scripted ad network.
 class LoseScreen : public InGame::InGameFixture {
 public:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
+    InGame::ScriptedAds ads{scene, process};
 
     MenuLose* lose() { return game()->menuLose.Get(); }
     DataManager* data() { return ZOBehaviour::DATAMANAGER.Get(); }
@@ -43,11 +42,11 @@ TEST_F(LoseScreen, SkipCanBePressedExactlyWhileARewardedAdIsReady) {
     Tap("Game/Canvas/MenuLose/bSkip");
     Frames(1);
     EXPECT_EQ(game()->state(), Game::States::Lose) << "a greyed skip does nothing";
-    EXPECT_TRUE(ads.events.empty());
-    ads.rewardedLoaded = true;
+    EXPECT_TRUE(ads.Shown().empty());
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
     Frames(1);
     EXPECT_TRUE(lose()->bSkip->interactable) << "in the frame the ad is ready";
-    ads.rewardedLoaded = false;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, false);
     Frames(1);
     EXPECT_FALSE(lose()->bSkip->interactable);
 }
@@ -60,7 +59,7 @@ TEST_F(LoseScreen, RetryGoesHomeToTheSameLevelAndTakesBackTheKeyOfTheLostRun) {
     for (const Case c : {Case{"no interstitial", false}, Case{"after the interstitial", true}}) {
         SCOPED_TRACE(c.name);
         screen()->ResetKey();
-        ads.interstitialLoaded = c.interstitial;
+        ads.SetLoaded(InGame::ScriptedAds::Format::Interstitial, c.interstitial);
         LoseARunWithAKey();
         if (c.interstitial)
             RunFor(31); // past the pause between interstitials
@@ -83,7 +82,7 @@ TEST_F(LoseScreen, AWatchedSkipAdvancesOneLevelKeepsTheKeyAndSendsNoFinishNotice
     LoseARunWithAKey();
     const int finished = Finished();
     ASSERT_GE(finished, 1) << "the loss itself was reported";
-    ads.rewardedLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
     ads.watchedThrough = false;
     Frames(1);
     Tap("Game/Canvas/MenuLose/bSkip");

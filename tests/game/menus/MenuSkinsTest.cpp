@@ -25,13 +25,7 @@ namespace {
 /// The shop over the game's own main scene, with an ad network whose ads stay up until the test closes them.
 class SkinsShop : public InGame::InGameFixture {
 public:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
-
-    void SetUp() override {
-        ads.closeByItself = false;
-        InGameFixture::SetUp();
-    }
+    InGame::ScriptedAds ads{scene, process};
 
     MenuSkins* shop() { return game()->menuSkins.Get(); }
     DataManager* data() { return ZOBehaviour::DATAMANAGER.Get(); }
@@ -126,10 +120,10 @@ TEST_F(SkinsShop, WithEveryCharacterUnlockedTheUnlockButtonTakesNoTapFromTheStar
     shop()->Display();
     EXPECT_FALSE(shop()->bUnlock->interactable) << "before any frame";
     Frames(2);
-    ads.rewardedLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
     TapUnlock();
     EXPECT_FALSE(ads.Showing());
-    EXPECT_TRUE(ads.events.empty());
+    EXPECT_TRUE(ads.Shown().empty());
 }
 
 TEST_F(SkinsShop, OnlyAWatchedRewardedAdUnlocksARandomCharacterAndTheHeroWearsItAtOnce) {
@@ -138,7 +132,7 @@ TEST_F(SkinsShop, OnlyAWatchedRewardedAdUnlocksARandomCharacterAndTheHeroWearsIt
     const std::string worn = data()->GetCharacter();
     ASSERT_EQ(before.size(), 1u);
     ASSERT_TRUE(shop()->bUnlock->interactable);
-    ads.rewardedLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
 
     ads.watchedThrough = false;
     TapUnlock();

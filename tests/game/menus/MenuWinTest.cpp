@@ -18,8 +18,7 @@ namespace {
 /// The win screen of the real main scene, with a scripted ad network.
 class WinScreen : public InGame::InGameFixture {
 public:
-    Engine::ScriptedAdMediationSdk ads;
-    Engine::ScopedService<Engine::AdMediationSdk> adsService{&ads};
+    InGame::ScriptedAds ads{scene, process};
 
     MenuWin* win() { return game()->menuWin.Get(); }
     DataManager* data() { return ZOBehaviour::DATAMANAGER.Get(); }
@@ -110,7 +109,7 @@ TEST_F(WinScreen, EachWayToTheEndOfAVisitLeavesTheGaugeTheOfferAndTheExitAsItSho
         SCOPED_TRACE(c.name);
         data()->ResetCharacterUnlock();
         data()->AddCharacterUnlock(c.stored);
-        ads.rewardedLoaded = c.rewardLoaded;
+        ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, c.rewardLoaded);
         ads.watchedThrough = c.watched;
         const std::string next = ZOBehaviour::RESOURCESMANAGER->GetCharacterFirstLock()->label;
         WinARun();
@@ -178,14 +177,14 @@ TEST_F(WinScreen, FivePlainWinsUnlockTheCharacterAndTheSixthStartsTheNextOneFrom
 
 TEST_F(WinScreen, AMixOfWinsAndRewardsThatAddsUpToOneCompletesTheGauge) {
     // 0.2 + 0.4, then 0.2, then 0.2: the same sum in another order of float steps.
-    ads.rewardedLoaded = true;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, true);
     WinARun();
     Fill();
     Tap("Game/Canvas/MenuWin/bReward");
     ads.Close();
     Fill();
     Leave();
-    ads.rewardedLoaded = false;
+    ads.SetLoaded(InGame::ScriptedAds::Format::Rewarded, false);
     for (int w = 0; w < 2; ++w) {
         WinARun();
         Fill();
