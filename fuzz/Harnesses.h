@@ -13,6 +13,7 @@ int FuzzClip(const uint8_t* data, size_t size);
 int FuzzConfig(const uint8_t* data, size_t size);
 int FuzzCourse(const uint8_t* data, size_t size);
 int FuzzGraph(const uint8_t* data, size_t size);
+int FuzzHouseAds(const uint8_t* data, size_t size);
 int FuzzHttpReply(const uint8_t* data, size_t size);
 int FuzzJsonRecord(const uint8_t* data, size_t size);
 int FuzzJsonUtilityArray(const uint8_t* data, size_t size);
@@ -40,6 +41,7 @@ inline constexpr std::array HARNESSES{
     Harness{"Config", &FuzzConfig},
     Harness{"Course", &FuzzCourse},
     Harness{"Graph", &FuzzGraph},
+    Harness{"HouseAds", &FuzzHouseAds},
     Harness{"HttpReply", &FuzzHttpReply},
     Harness{"JsonRecord", &FuzzJsonRecord},
     Harness{"JsonUtilityArray", &FuzzJsonUtilityArray},
