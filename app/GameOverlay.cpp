@@ -1,5 +1,6 @@
 #include "app/GameOverlay.h"
 
+#include "app/StateDump.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/physics/Collider.h"
@@ -64,21 +65,6 @@ std::string ShortPath(const Engine::SceneObject* object) {
     if (!parent || parent == course || (!rig.empty() && RigOf(parent->Name()) == rig))
         return object->Name();
     return parent->Name() + "/" + object->Name();
-}
-
-const char* WaitClock(Engine::Scene::PendingWait::Clock clock) {
-    using Clock = Engine::Scene::PendingWait::Clock;
-    switch (clock) {
-    case Clock::Game:
-        return "game";
-    case Clock::Real:
-        return "real";
-    case Clock::Frame:
-        return "frame";
-    case Clock::Condition:
-        return "condition";
-    }
-    return "game";
 }
 
 const char* ContactName(Engine::ContactObserver::Kind kind) {
@@ -328,9 +314,9 @@ void GameOverlay::DescribeWaits(Engine::OverlayWriter& out) {
         if (!w.method.empty())
             what += "." + std::string(w.method);
         if (w.clock == Clock::Game || w.clock == Clock::Real)
-            what += Printf("  in %.2f s (%s)", w.due - now[w.clock == Clock::Game ? 0 : 1], WaitClock(w.clock));
+            what += Printf("  in %.2f s (%s)", w.due - now[w.clock == Clock::Game ? 0 : 1], ClockName(w.clock));
         else
-            what += Printf("  (%s)", WaitClock(w.clock));
+            what += Printf("  (%s)", ClockName(w.clock));
         out.Value(w.owner->Type().ShortName(), what);
     }
     if (waits.size() > WAIT_LINES)

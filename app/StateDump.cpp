@@ -121,23 +121,6 @@ Engine::Json PlayerState(const Engine::AudioPlayer& player) {
             {"volume", player.volume}};
 }
 
-// The clips loaded, each effect channel with its requests played, and the music player; null without a sound
-// service.
-const char* ClockName(Engine::Scene::PendingWait::Clock clock) {
-    using Clock = Engine::Scene::PendingWait::Clock;
-    switch (clock) {
-    case Clock::Game:
-        return "game";
-    case Clock::Real:
-        return "real";
-    case Clock::Frame:
-        return "frame";
-    case Clock::Condition:
-        return "condition";
-    }
-    return "game";
-}
-
 Engine::Json Waits(const Engine::Scene& scene) {
     Engine::Json out = Engine::Json::array();
     for (const Engine::Scene::PendingWait& w : scene.PendingWaits()) {
@@ -154,6 +137,8 @@ Engine::Json Waits(const Engine::Scene& scene) {
     return out;
 }
 
+// The clips loaded, each effect channel with its requests played, and the music player; null without a sound
+// service.
 Engine::Json Sound() {
     const Tessel::ZOManager* hub = Tessel::ZOManager::instance.Get();
     const Tessel::SoundManager* sound = hub ? hub->soundManager() : nullptr;
@@ -182,6 +167,21 @@ Engine::Json Sound() {
 }
 
 } // namespace
+
+const char* ClockName(Engine::Scene::PendingWait::Clock clock) {
+    using Clock = Engine::Scene::PendingWait::Clock;
+    switch (clock) {
+    case Clock::Game:
+        return "game";
+    case Clock::Real:
+        return "real";
+    case Clock::Frame:
+        return "frame";
+    case Clock::Condition:
+        return "condition";
+    }
+    return "game";
+}
 
 StateDump::StateDump() : _log(std::make_shared<Engine::MemorySink>()) {
     Engine::Log::AddSink(_log);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 #include <memory>
 #include <string>
@@ -9,11 +10,13 @@
 
 namespace Engine {
 class RecordingSdks;
-class Scene;
 class SceneRatePopupSdk;
 } // namespace Engine
 
 namespace Korvel {
+
+/// "game", "real", "frame" or "condition": a pending wait's clock as the dump and the overlay write it.
+const char* ClockName(Engine::Scene::PendingWait::Clock clock);
 
 /// What a tester looks at after a run: the frame and game time, the game's state and screens, the shared
 /// registry, every preference, the sound service's clips, channels and music, the whole log, the requests sent, and
