@@ -15,8 +15,9 @@ bool ReadJsonFile(const std::string& file, Json& out, std::string& error) {
     text << in.rdbuf();
     try {
         out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...".
+    } catch (const Json::exception& e) {
+        // The library's text reads "[json.exception.parse_error.101] parse error at line 3, column 7: ..."; a number
+        // too large for a double throws its out_of_range instead.
         std::string what = e.what();
         const auto at = what.find("] ");
         error = file + ": not valid JSON (" + (at == std::string::npos ? what : what.substr(at + 2)) + ")";

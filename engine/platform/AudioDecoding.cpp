@@ -1,8 +1,13 @@
 #include "engine/platform/AudioDecoding.h"
 
+#include "engine/platform/VorbisHeaders.h"
+
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Declarations only here; the implementation is compiled at the end of this file (see there).
 #define STB_VORBIS_HEADER_ONLY
@@ -13,6 +18,11 @@ namespace {
 
 constexpr uint16_t FORMAT_PCM = 1;
 constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+/// Room the Vorbis decoder first gets for its tables and state, and the most it may have.
+constexpr size_t VORBIS_ARENA_BYTES = 256 * 1024;
+constexpr size_t MAX_VORBIS_ARENA_BYTES = 64 * 1024 * 1024;
+/// Samples made room for ahead per byte of stream: a generous rate even for quiet, low-quality sound.
+constexpr size_t MAX_VORBIS_SAMPLES_PER_BYTE = 64;
 
 uint16_t U16(std::string_view b, size_t at) {
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -105,6 +115,13 @@ bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error) {
 
 namespace {
 
+/// A decoded value (full scale ±1) as a 16-bit sample, rounded and clipped; 0 for what is not a number.
+int16_t ToSample(float value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int16_t>(std::lround(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+}
+
 std::string VorbisError(int code) {
     switch (code) {
     case VORBIS_missing_capture_pattern:
@@ -134,9 +151,28 @@ bool DecodeOggVorbis(std::string_view bytes, AudioClip& clip, std::string& error
         error = "file too large";
         return false;
     }
+    const std::optional<size_t> comments = CheckVorbisHeaders(bytes, error);
+    if (!comments)
+        return false;
+    if (*comments > MAX_VORBIS_ARENA_BYTES / 2) {
+        error = "a comment header too large";
+        return false;
+    }
+    // Every block the decoder takes comes from this buffer, which is ours: on its own heap some of its error paths
+    // leave the tables read so far behind. A stream whose tables do not fit is tried again with twice the room. The
+    // comments are the first blocks it takes, and they always fit: the decoder does not survive running out of
+    // room for them.
+    std::vector<char> arena(VORBIS_ARENA_BYTES + *comments);
     int code = 0;
-    stb_vorbis* stream = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &code, nullptr);
+    stb_vorbis* stream = nullptr;
+    for (;;) {
+        const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        stream = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &code, &alloc);
+        if (stream || code != VORBIS_outofmem || arena.size() >= MAX_VORBIS_ARENA_BYTES)
+            break;
+        arena.assign(arena.size() * 2, 0);
+    }
     if (!stream) {
         error = VorbisError(code);
         return false;
@@ -153,13 +189,18 @@ bool DecodeOggVorbis(std::string_view bytes, AudioClip& clip, std::string& error
         return false;
     }
     std::vector<int16_t> samples;
-    samples.reserve(static_cast<size_t>(stb_vorbis_stream_length_in_samples(stream)) * info.channels);
-    short buffer[4096];
+    // The length comes from the last page's header: room is made ahead only for what the bytes could hold.
+    const size_t announced = static_cast<size_t>(stb_vorbis_stream_length_in_samples(stream)) * info.channels;
+    samples.reserve(std::min(announced, bytes.size() * MAX_VORBIS_SAMPLES_PER_BYTE));
+    // The decoder's own conversion to 16 bits overflows an int on the values a damaged stream decodes to: the
+    // floats are converted here.
+    float buffer[4096];
     for (;;) {
-        const int frames = stb_vorbis_get_samples_short_interleaved(stream, info.channels, buffer, 4096);
+        const int frames = stb_vorbis_get_samples_float_interleaved(stream, info.channels, buffer, 4096);
         if (frames <= 0)
             break;
-        samples.insert(samples.end(), buffer, buffer + static_cast<size_t>(frames) * info.channels);
+        for (size_t i = 0; i < static_cast<size_t>(frames) * info.channels; ++i)
+            samples.push_back(ToSample(buffer[i]));
     }
     stb_vorbis_close(stream);
     if (samples.empty()) {

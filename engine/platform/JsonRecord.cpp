@@ -25,8 +25,9 @@ bool ParseJson(std::string_view text, Json& out, std::string& error) {
     try {
         out = Json::parse(text.begin(), text.end());
         return true;
-    } catch (const Json::parse_error& e) {
-        // The library's text already gives the line and column: "parse error at line 3, column 7: ...".
+    } catch (const Json::exception& e) {
+        // The library's text already gives the line and column: "parse error at line 3, column 7: ...". A number
+        // too large for a double is not a parse error to the library but an out-of-range one, thrown all the same.
         error = std::string(Plain(e.what()));
         return false;
     }
@@ -42,6 +43,10 @@ void ThrowRecordError(std::string_view member, const char* what) {
     const std::string_view inner = Plain(what);
     // A nested record's error already starts with its own path.
     throw JsonRecordError("/" + std::string(member) + (inner.starts_with("/") ? "" : ": ") + std::string(inner));
+}
+
+void ThrowOutOfRange(const Json& value, const char* type) {
+    throw JsonRecordError(value.dump() + " is out of range for " + type);
 }
 
 void RequireObject(const Json& j) {

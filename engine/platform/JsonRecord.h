@@ -2,11 +2,17 @@
 
 #include "engine/core/Json.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -26,7 +32,50 @@ public:
 
 namespace Detail {
 [[noreturn]] void ThrowRecordError(std::string_view member, const char* what);
+[[noreturn]] void ThrowOutOfRange(const Json& value, const char* type);
 void RequireObject(const Json& j);
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T> struct IsStringMap : std::false_type {};
+template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+
+/// Throws when a number of `value` that is to become a T (T itself, or the elements of a vector or map of them)
+/// does not fit it: the library would convert it anyway, undefined for a double out of an integer's range, wrapped
+/// round for an integer, and infinite for a float, which the record would then write as null. Records check their
+/// own members as they read them.
+template <class T> void CheckNumbers(const Json& value) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        using Limits = std::numeric_limits<T>;
+        bool fits = true;
+        if (value.is_number_float()) {
+            const double d = value.get<double>();
+            const double lowest = std::is_signed_v<T> ? static_cast<double>(Limits::min()) : -1.0;
+            fits = (std::is_signed_v<T> ? d >= lowest : d > lowest) && d < std::ldexp(1.0, Limits::digits);
+        } else if (value.is_number_unsigned()) {
+            fits = value.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+        } else if (value.is_number_integer()) {
+            const int64_t i = value.get<int64_t>();
+            fits = i >= static_cast<int64_t>(Limits::min()) &&
+                   (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(Limits::max()));
+        }
+        if (!fits)
+            ThrowOutOfRange(value, "an integer");
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (value.is_number_float() &&
+            std::fabs(value.get<double>()) > static_cast<double>(std::numeric_limits<T>::max()))
+            ThrowOutOfRange(value, "a float");
+    } else if constexpr (IsVector<T>::value) {
+        if (value.is_array())
+            for (const Json& element : value)
+                CheckNumbers<typename T::value_type>(element);
+    } else if constexpr (IsStringMap<T>::value) {
+        if (value.is_object())
+            for (const Json& element : value)
+                CheckNumbers<typename T::mapped_type>(element);
+    }
+}
+
 template <class M> void ReadMember(const Json& j, const char* name, M& member, const M& fallback) {
     const auto it = j.find(name);
     if (it == j.end()) {
@@ -34,6 +83,7 @@ template <class M> void ReadMember(const Json& j, const char* name, M& member, c
         return;
     }
     try {
+        CheckNumbers<M>(*it);
         it->get_to(member);
     } catch (const std::exception& e) {
         ThrowRecordError(name, e.what());
@@ -49,6 +99,7 @@ template <class T> std::string ToJsonText(const T& value) {
 /// Reads `json` into `out`; on failure returns false with `error` and leaves `out` unchanged.
 template <class T> bool FromJson(const Json& json, T& out, std::string& error) {
     try {
+        Detail::CheckNumbers<T>(json);
         T value = json.get<T>();
         out = std::move(value);
         return true;

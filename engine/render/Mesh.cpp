@@ -250,16 +250,25 @@ float NumberAt(const Json& doc, const char* key, float fallback) {
     return doc[key].get<float>();
 }
 
-int IntAt(const Json& doc, const char* key, int fallback, int lowest) {
+int IntAt(const Json& doc, const char* key, int fallback, int lowest, int highest) {
     if (!doc.contains(key))
         return fallback;
-    if (!doc[key].is_number_integer() || doc[key].get<int>() < lowest)
-        throw MeshFileError(std::string("\"") + key + "\" must be an integer of at least " + std::to_string(lowest));
-    return doc[key].get<int>();
+    const Json& value = doc[key];
+    // Compared as the number it is: converted first, a large one would wrap round into the range.
+    const bool fits = value.is_number_integer() &&
+                      (!value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(highest)) &&
+                      value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
+    if (!fits)
+        throw MeshFileError(std::string("\"") + key + "\" must be a whole number from " + std::to_string(lowest) +
+                            " to " + std::to_string(highest));
+    return value.get<int>();
 }
 
 std::vector<float> Floats(const Json& doc, const char* key, size_t stride) {
-    const Json& a = doc[key];
+    const auto found = doc.find(key);
+    if (found == doc.end())
+        throw MeshFileError(std::string("\"") + key + "\" is missing");
+    const Json& a = *found;
     if (!a.is_array() || a.size() % stride != 0)
         throw MeshFileError(std::string("\"") + key + "\" must be an array of numbers, " + std::to_string(stride) +
                             " per vertex");
@@ -296,7 +305,7 @@ std::shared_ptr<Mesh> PrimitiveFromJson(const Json& doc) {
     const std::string name = doc["primitive"].get<std::string>();
     const float radius = NumberAt(doc, "radius", 0.5f);
     const float height = NumberAt(doc, "height", 2.0f);
-    const int segments = IntAt(doc, "segments", 24, 3);
+    const int segments = IntAt(doc, "segments", 24, 3, Mesh::MAX_SEGMENTS);
     if (radius <= 0 || height <= 0)
         throw MeshFileError("\"radius\" and \"height\" must be positive");
     if (name == "box" || name == "plane") {
@@ -310,7 +319,7 @@ std::shared_ptr<Mesh> PrimitiveFromJson(const Json& doc) {
         return name == "box" ? Mesh::Box(size) : Mesh::Plane({size.x, size.z});
     }
     if (name == "sphere")
-        return Mesh::Sphere(radius, segments, IntAt(doc, "rings", 16, 2));
+        return Mesh::Sphere(radius, segments, IntAt(doc, "rings", 16, 2, Mesh::MAX_SEGMENTS));
     if (name == "capsule")
         return Mesh::Capsule(radius, std::max(height, 2 * radius), segments);
     if (name == "cylinder")

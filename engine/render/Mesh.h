@@ -48,6 +48,9 @@ public:
     /// Checks the sizes and the indices; false with `error` saying what is wrong.
     virtual bool Validate(std::string& error) const;
 
+    /// The most segments round, or rings from pole to pole, that a shape in a mesh file may have.
+    static constexpr int MAX_SEGMENTS = 256;
+
     static std::shared_ptr<Mesh> Box(Vec3 size = Vec3::One());
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     /// `height` is the whole height, hemispheres included (at least 2 × radius).

@@ -93,8 +93,8 @@ bool SimulatedAdNetwork::Settings::Read(const Json& doc, const std::string& wher
     };
     for (const auto& [member, value] : doc.items()) {
         const std::string at = where + "/" + member;
-        const auto number =
-            std::find_if(std::begin(numbers), std::end(numbers), [&](const Number& n) { return member == n.name; });
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&name = member](const Number& n) { return name == n.name; });
         if (number != std::end(numbers)) {
             if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= number->max)) {
                 error = at + ": expected a number from 0 to " + (number->max == 1 ? "1" : "3600");
@@ -488,17 +488,20 @@ void SimulatedAdNetwork::Deliver(const Pending& pending) {
     if (pending.initialized) {
         _initialized = true;
         const Configuration configuration{settings.consent};
+        // Named, not bound: lambdas cannot capture structured bindings in every compiler the project builds with.
         const auto handlers = _initHandlers;
-        for (const auto& [id, handler] : handlers)
-            if (std::any_of(_initHandlers.begin(), _initHandlers.end(), [&](const auto& h) { return h.first == id; }))
-                GuardContent("ad network start-up", nullptr, [&] { handler(configuration); });
+        for (const auto& entry : handlers)
+            if (std::any_of(_initHandlers.begin(), _initHandlers.end(),
+                            [&](const auto& h) { return h.first == entry.first; }))
+                GuardContent("ad network start-up", nullptr, [&] { entry.second(configuration); });
         return;
     }
     const Event& e = pending.event;
     const auto handlers = _eventHandlers;
-    for (const auto& [id, handler] : handlers)
-        if (std::any_of(_eventHandlers.begin(), _eventHandlers.end(), [&](const auto& h) { return h.first == id; }))
-            GuardContent("ad network event", nullptr, [&] { handler(e); });
+    for (const auto& entry : handlers)
+        if (std::any_of(_eventHandlers.begin(), _eventHandlers.end(),
+                        [&](const auto& h) { return h.first == entry.first; }))
+            GuardContent("ad network event", nullptr, [&] { entry.second(e); });
 }
 
 void SimulatedAdNetwork::Call(std::string line) {

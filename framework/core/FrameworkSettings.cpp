@@ -1,6 +1,7 @@
 #include "framework/core/FrameworkSettings.h"
 
 #include "engine/core/Json.h"
+#include "engine/platform/JsonRecord.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -35,11 +36,25 @@ FrameworkSettings& FrameworkSettings::Current() {
 }
 
 bool FrameworkSettings::Load(const std::string& file, std::string& error) {
+    if (file.empty())
+        return Apply(nullptr, file, error);
+    Engine::Json doc;
+    return Engine::ReadJsonFile(file, doc, error) && Apply(&doc, file, error);
+}
+
+bool FrameworkSettings::LoadText(std::string_view text, const std::string& file, std::string& error) {
+    Engine::Json doc;
+    if (!Engine::ParseJson(text, doc, error)) {
+        error = file + ": " + error;
+        return false;
+    }
+    return Apply(&doc, file, error);
+}
+
+bool FrameworkSettings::Apply(const Engine::Json* fileDoc, const std::string& file, std::string& error) {
     FrameworkSettings loaded = *this;
-    if (!file.empty()) {
-        Engine::Json doc;
-        if (!Engine::ReadJsonFile(file, doc, error))
-            return false;
+    if (fileDoc) {
+        const Engine::Json& doc = *fileDoc;
         if (!doc.is_object()) {
             error = file + ": expected a JSON object";
             return false;

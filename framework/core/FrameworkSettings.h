@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace Korvel::Tessel {
 
@@ -36,9 +37,15 @@ public:
     /// Reads `file` (when not empty) and then the environment. False with `error` naming the file and the member
     /// when the file cannot be read or a member is not a string; addresses must be http or https.
     bool Load(const std::string& file, std::string& error);
+    /// Load with `text` as the content of `file`.
+    bool LoadText(std::string_view text, const std::string& file, std::string& error);
 
     /// The settings in use; empty ones until the application loads them.
     static FrameworkSettings& Current();
+
+private:
+    /// Takes the members of `doc` (the content of `file`, or none) and then the environment; all or nothing.
+    bool Apply(const Engine::Json* doc, const std::string& file, std::string& error);
 };
 
 } // namespace Korvel::Tessel

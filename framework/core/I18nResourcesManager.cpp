@@ -21,6 +21,10 @@ bool I18nResourcesManager::ParseTable(const std::string& text, const std::string
     } catch (const Engine::Json::parse_error& e) {
         error = file + ": not valid JSON (at byte " + std::to_string(e.byte) + ")";
         return false;
+    } catch (const Engine::Json::exception&) {
+        // A number too large for a double.
+        error = file + ": not valid JSON (a number out of range)";
+        return false;
     }
     if (!doc.is_object()) {
         error = file + ": / is not an object of texts";

@@ -90,9 +90,22 @@ std::shared_ptr<ZOConfig> ZOConfig::Read(const std::filesystem::path& file, std:
     Engine::Json doc;
     if (!Engine::ReadJsonFile(file, doc, error))
         return nullptr;
+    return FromDocument(doc, file.string(), error);
+}
+
+std::shared_ptr<ZOConfig> ZOConfig::Parse(std::string_view text, const std::string& file, std::string& error) {
+    Engine::Json doc;
+    if (!Engine::ParseJson(text, doc, error)) {
+        error = file + ": " + error;
+        return nullptr;
+    }
+    return FromDocument(doc, file, error);
+}
+
+std::shared_ptr<ZOConfig> ZOConfig::FromDocument(const Engine::Json& doc, const std::string& file, std::string& error) {
     auto config = std::make_shared<ZOConfig>();
     if (!Engine::FromJson(doc, *config, error)) {
-        error = file.string() + ": " + error;
+        error = file + ": " + error;
         return nullptr;
     }
     return config;

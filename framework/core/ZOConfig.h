@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Korvel::Tessel {
@@ -78,6 +79,8 @@ public:
     static std::shared_ptr<ZOConfig> Create();
     /// Reads a record file; nullptr with `error` naming the file (and the member) when it cannot be read.
     static std::shared_ptr<ZOConfig> Read(const std::filesystem::path& file, std::string& error);
+    /// Read with `text` as the content of `file`.
+    static std::shared_ptr<ZOConfig> Parse(std::string_view text, const std::string& file, std::string& error);
     /// Replaces `file` with the record as indented JSON, members in declaration order, so that an interrupted
     /// write leaves the old file whole. False with `error` naming the file.
     bool Write(const std::filesystem::path& file, std::string& error) const;
@@ -115,6 +118,7 @@ public:
     void InitMax();
 
 private:
+    static std::shared_ptr<ZOConfig> FromDocument(const Engine::Json& doc, const std::string& file, std::string& error);
     /// Logs "[TESSEL] key not set" when the game identifier is empty or the placeholder "8f3f33".
     void CheckValues() const;
 };

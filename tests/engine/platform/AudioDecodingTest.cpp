@@ -154,4 +154,141 @@ TEST(OggDecoding, DecodesAStereoVorbisFileAndRejectsOtherBytes) {
     EXPECT_FALSE(Engine::DecodeOggVorbis(ogg.substr(0, 60), clip, error));
 }
 
+// The decoder makes room for the comment header's strings and list before it reads them: lengths that run past
+// the packet are refused before it sees them.
+TEST(OggDecoding, ACommentHeaderWhoseLengthsRunPastItsPacketIsRefused) {
+    const std::string ogg = TestSupport::ReadAll(std::filesystem::path(HD_TEST_DATA) / "Tone.ogg");
+    const size_t packet = ogg.find("\x03vorbis");
+    ASSERT_NE(packet, std::string::npos);
+    const size_t vendor = packet + 7;
+    const size_t count = vendor + 4 + static_cast<uint8_t>(ogg[vendor]);
+    const auto with = [&](size_t at, uint32_t value) {
+        std::string edited = ogg;
+        for (int i = 0; i < 4; ++i)
+            edited[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+        return edited;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"vendor past the packet", with(vendor, 0x7FFFFFFF), "comment header"},
+        {"vendor of -1", with(vendor, 0xFFFFFFFF), "comment header"},
+        {"more comments than the packet holds", with(count, 1), "comment header"},
+        {"a count no memory holds", with(count, 0x294A5294), "comment header"},
+        {"cut inside the comment page", ogg.substr(0, packet + 20), "cut short"},
+    };
+    for (const Case& c : cases) {
+        Engine::AudioClip clip;
+        std::string error;
+        EXPECT_FALSE(Engine::DecodeOggVorbis(c.file, clip, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+/// A Vorbis packet's bits, the lowest bit of each byte first.
+class VorbisBits {
+public:
+    VorbisBits& Put(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i, ++_bit) {
+            if (_bit % 8 == 0)
+                bytes.push_back(0);
+            bytes.back() = static_cast<char>(bytes.back() | (value >> i & 1) << (_bit % 8));
+        }
+        return *this;
+    }
+    std::string bytes;
+
+private:
+    int _bit = 0;
+};
+
+/// The fixture's first page (its identification header) and a page holding an empty comment header and a setup
+/// header of one codebook of `entries` × `dimensions`, each entry's code 1 bit long, its lookup table of type
+/// `lookup` holding `values` values of 8 bits. What follows the codebook is missing.
+std::string StreamWithCodebook(const std::string& tone, int dimensions, int entries, int lookup, int values) {
+    std::string comments("\x03vorbis", 7);
+    Put32(comments, 0);
+    Put32(comments, 0);
+    comments.push_back(1);
+    VorbisBits setup;
+    setup.bytes = "\x05vorbis";
+    setup.Put(0, 8).Put(0x564342, 24).Put(dimensions, 16).Put(entries, 24).Put(0, 2);
+    for (int e = 0; e < entries; ++e)
+        setup.Put(0, 5);
+    setup.Put(lookup, 4).Put(0, 32).Put(0, 32).Put(7, 4).Put(0, 1);
+    for (int v = 0; v < values; ++v)
+        setup.Put(0x55, 8);
+    std::string page = tone.substr(0, 26);
+    page[5] = 0;
+    page += '\x02';
+    page += static_cast<char>(comments.size());
+    page += static_cast<char>(setup.bytes.size());
+    return tone.substr(0, 58) + page + comments + setup.bytes;
+}
+
+// The decoder reads a codebook's lookup table as long as the book says, on past its packet into room made for that
+// many values, and sizes the table in ints.
+TEST(OggDecoding, ACodebookWhoseTableRunsPastTheSetupHeaderOrCannotBeSizedIsRefused) {
+    const std::string ogg = TestSupport::ReadAll(std::filesystem::path(HD_TEST_DATA) / "Tone.ogg");
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* reason; ///< part of the error; nullptr: the codebook passes, the missing rest is refused
+    };
+    const Case cases[] = {
+        {"a whole table", StreamWithCodebook(ogg, 2, 2, 2, 4), nullptr},
+        {"a table cut short", StreamWithCodebook(ogg, 2, 2, 2, 3), "runs past the setup header"},
+        {"a table of 65535 values", StreamWithCodebook(ogg, 65535, 1, 2, 2), "runs past the setup header"},
+        {"a lattice whose side's power overflows", StreamWithCodebook(ogg, 65535, 1, 1, 1), "cannot size"},
+    };
+    for (const Case& c : cases) {
+        Engine::AudioClip clip;
+        std::string error;
+        EXPECT_FALSE(Engine::DecodeOggVorbis(c.file, clip, error)) << c.name;
+        if (c.reason)
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        else
+            EXPECT_EQ(error.find("codebook"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// Found by the fuzzer; the sanitizer build sees what once went wrong inside the decoder.
+TEST(OggDecoding, StreamsThatOnceBrokeTheDecoderAreRefusedOrDecodedAndLeaveNothingBehind) {
+    struct Case {
+        const char* file;
+        const char* reason; ///< part of the error; nullptr: the stream decodes
+    };
+    const Case cases[] = {
+        // The tables read before a fault in the setup header once stayed on the heap (the leak check sees them).
+        {"setup-error-leak.ogg", ""},
+        // A comment count no packet could hold: the decoder failed to make room for the list and then walked it.
+        {"comment-count-past-the-packet.ogg", "comment header"},
+        // A codebook of 65535 dimensions: the decoder's size for its lattice overflowed an int.
+        {"codebook-power-past-an-int.ogg", "codebook"},
+        // Damaged audio decoding to values far past full scale, which the decoder's 16-bit conversion overflowed on.
+        {"samples-past-full-scale.ogg", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string broken =
+            TestSupport::ReadAll(std::filesystem::path(HD_SOURCE_DIR) / "fuzz/crashes/Ogg" / c.file);
+        ASSERT_FALSE(broken.empty()) << c.file;
+        Engine::AudioClip clip;
+        clip.samples = {7};
+        std::string error;
+        const bool decoded = Engine::DecodeOggVorbis(broken, clip, error);
+        if (!c.reason) {
+            EXPECT_TRUE(decoded) << c.file << ": " << error;
+            EXPECT_EQ(clip.samples.size() % static_cast<size_t>(clip.channels), 0u) << c.file;
+            continue;
+        }
+        EXPECT_FALSE(decoded) << c.file;
+        EXPECT_FALSE(error.empty()) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;
+        EXPECT_EQ(clip.samples, std::vector<int16_t>{7}) << c.file;
+    }
+}
+
 } // namespace

@@ -81,6 +81,14 @@ TEST(JsonRecord, ReportsWhereADocumentDoesNotFitAndLeavesTheRecordAlone) {
         {R"([1,2])", "expected an object, not array"},
         {"{\n  \"device_key\": \"k\",\n  oops\n}", "line 3, column 3"},
         {"", "parse error"},
+        // Numbers the library reads but no member can hold: refused, never converted.
+        {R"({"device_key":"k","device_platform":1e999})", "number overflow"},
+        {R"({"device_platform":2147483648.0})", "/device_platform: 2147483648.0 is out of range for an integer"},
+        {R"({"device_platform":-1e300})", "/device_platform: -1e+300 is out of range for an integer"},
+        {R"({"device_platform":4294967298})", "/device_platform: 4294967298 is out of range for an integer"},
+        {R"({"session":{"events":{"a":1e10}}})", "/session/events: 10000000000.0 is out of range for an integer"},
+        {R"({"session":{"games":[{"level":-3e9}]}})", "/session/games/level: -3000000000.0 is out of range"},
+        {R"({"session":{"games":[{"score":1e39}]}})", "/session/games/score: 1e+39 is out of range for a float"},
     };
     for (const Case& c : cases) {
         Records::Document doc;
@@ -90,6 +98,23 @@ TEST(JsonRecord, ReportsWhereADocumentDoesNotFitAndLeavesTheRecordAlone) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
         EXPECT_EQ(doc.device_key, "unchanged");
     }
+}
+
+TEST(JsonRecord, IntegersAtTheEdgesOfTheirRangeReadAndArraysOfThemAreCheckedToo) {
+    Records::Game game;
+    std::string error;
+    ASSERT_TRUE(Engine::FromJsonText(R"({"level":2147483647,"playtime":-2147483648.0})", game, error)) << error;
+    EXPECT_EQ(game.level, 2147483647);
+    EXPECT_EQ(game.playtime, -2147483647 - 1);
+    ASSERT_TRUE(Engine::FromJsonText(R"({"score":-3.4e38})", game, error)) << error;
+    EXPECT_FLOAT_EQ(game.score, -3.4e38f);
+    std::vector<int> values{7};
+    EXPECT_FALSE(Engine::FromJsonText("[1, 2.5e15]", values, error));
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+    EXPECT_EQ(values, std::vector<int>{7});
+    std::vector<unsigned> counts;
+    EXPECT_FALSE(Engine::FromJsonText("[-1]", counts, error));
+    EXPECT_TRUE(Engine::FromJsonText("[4294967295]", counts, error)) << error;
 }
 
 TEST(JsonRecord, TextThatIsNotUtf8IsWrittenWithoutFailing) {
@@ -107,6 +132,9 @@ TEST(JsonRecord, ReadJsonFileNamesTheFileInItsErrors) {
     EXPECT_EQ(json["a"], 1);
     EXPECT_FALSE(Engine::ReadJsonFile(bad, json, error));
     EXPECT_TRUE(error.starts_with(bad.string() + ": ")) << error;
+    const auto huge = folder.Write("huge.json", R"({"a":1e400})");
+    EXPECT_FALSE(Engine::ReadJsonFile(huge, json, error)) << "a number too large for a double is refused";
+    EXPECT_TRUE(error.starts_with(huge.string() + ": not valid JSON (number overflow")) << error;
     EXPECT_FALSE(Engine::ReadJsonFile(folder.path / "none.json", json, error));
     EXPECT_NE(error.find("none.json"), std::string::npos);
 }

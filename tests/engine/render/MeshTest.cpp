@@ -85,7 +85,13 @@ TEST(Mesh, BadFilesNameTheFileAndTheFault) {
     const Case cases[] = {
         {R"([1, 2])", "holds an object"},
         {R"({"primitive": "cone"})", "unknown primitive \"cone\""},
+        {R"({})", "\"positions\" is missing"},
+        {R"({"triangles": [0, 1, 2]})", "\"positions\" is missing"},
         {R"({"primitive": "sphere", "radius": -1})", "must be positive"},
+        // A sphere of half a million rings once took gigabytes.
+        {R"({"primitive": "sphere", "rings": 555573})", "\"rings\" must be a whole number from 2 to 256"},
+        {R"({"primitive": "cylinder", "segments": 4294967299})", "\"segments\" must be a whole number from 3"},
+        {R"({"primitive": "capsule", "segments": 2})", "\"segments\" must be a whole number from 3"},
         {R"({"primitive": "box", "colour": 1})", "unknown key \"colour\""},
         {R"({"positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1,3]})", "names vertex 3 of 3"},
         {R"({"positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1]})", "not a multiple of 3"},

@@ -246,6 +246,15 @@ TEST_F(ConfigFile, WrittenRecordsReadBackOrderedAndReadable) {
     EXPECT_FALSE(ZOConfig::Read(dir / "bad.json", error));
     EXPECT_NE(error.find("bad.json: /NotificationsAuto"), std::string::npos) << error;
     EXPECT_NE(error.find("/minutes"), std::string::npos) << error;
+
+    const auto parsed = ZOConfig::Parse(text, "ZOConfigData", error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(Engine::Json(*parsed), Engine::Json(edited)) << "the text reads as its file does";
+    // A percentage no float holds would be written back as null, which the next read refuses.
+    for (const char* broken : {R"({"ABVersion": 1e999})", R"({"ABVersion": 3e9})", R"({"ABPercent": 1e39})", "{"}) {
+        EXPECT_FALSE(ZOConfig::Parse(broken, "ZOConfigData", error)) << broken;
+        EXPECT_TRUE(error.starts_with("ZOConfigData: ")) << error;
+    }
 }
 
 class ContentConfig : public TestSupport::GameFixture {
@@ -323,6 +332,22 @@ TEST(Settings, SecretsComeFromTheSettingsFileAndAreValidated) {
     EXPECT_NE(error.find("privacy-policy page must start with http:// or https://"), std::string::npos) << error;
     EXPECT_EQ(bad.dataPrivacyUrl, "") << "a refused file changes nothing";
     EXPECT_FALSE(bad.Load("/no/such/settings.json", error));
+}
+
+TEST(Settings, TextReadsAsTheFileWouldAndNamesItInErrors) {
+    FrameworkSettings s;
+    std::string error;
+    ASSERT_TRUE(
+        s.LoadText(R"({"adsSdkKey": "k", "privacyPages": {"Tenjin": "https://t.example.test"}})", "given.json", error))
+        << error;
+    EXPECT_EQ(s.adsSdkKey, "k");
+    EXPECT_EQ(s.PrivacyPage("Tenjin"), "https://t.example.test");
+    for (const char* text : {R"({"adsSdkKey": 1e999})", "{", R"({"webServiceUrl": "ftp://x"})", "[]"}) {
+        FrameworkSettings refused = s;
+        EXPECT_FALSE(refused.LoadText(text, "given.json", error)) << text;
+        EXPECT_TRUE(error.starts_with("given.json: ")) << error;
+        EXPECT_EQ(refused.adsSdkKey, "k") << "a refused text changes nothing";
+    }
 }
 
 TEST(StoredKeys, ReadBackThroughSqliteUnderTheirExactNames) {

@@ -117,6 +117,30 @@ TEST_P(LocalisationCases, StoresAndShows) {
 INSTANTIATE_TEST_SUITE_P(Edge, LocalisationCases, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<Case>& c) { return std::string(c.param.name); });
 
+TEST(LanguageFile, ReadsAnObjectOfTextsOrSaysWhyAndLeavesTheTableAlone) {
+    struct FileCase {
+        const char* text;
+        const char* error; ///< empty when the file reads
+    };
+    const FileCase cases[] = {
+        {R"({"PLAY": "JOUER", "": ""})", ""},
+        {R"({"PLAY": 3})", "I18n/XX: /PLAY is not a string"},
+        {R"(["PLAY"])", "I18n/XX: / is not an object of texts"},
+        {R"({"PLAY": )", "I18n/XX: not valid JSON (at byte 10)"},
+        {R"({"PLAY": 1e999})", "I18n/XX: not valid JSON (a number out of range)"},
+    };
+    for (const FileCase& c : cases) {
+        I18nResourcesManager::Table table{{"KEPT", "kept"}};
+        std::string error;
+        const bool read = I18nResourcesManager::ParseTable(c.text, "I18n/XX", table, error);
+        EXPECT_EQ(read, *c.error == 0) << c.text;
+        if (read)
+            EXPECT_EQ(table.at("PLAY"), "JOUER");
+        else
+            EXPECT_TRUE(error == c.error && table.size() == 1 && table.count("KEPT")) << c.text << " gave: " << error;
+    }
+}
+
 TEST_F(Localisation, TablesLoadInNameOrderAndABrokenFileIsLeftOut) {
     I18nManager* i18n = AddHub(Engine::Language::English);
     const I18nResourcesManager* loader = i18n->i18NResourcesManager.Get();
