@@ -3,6 +3,9 @@ from . import props
 from .rig import CHEST, HEAD, HIPS, RIG, SIDES, arm, leg, skeleton
 
 
+HERO_LAYER = 8  # the physics layer of the hero and its copies
+
+
 def rgb(hexcode, a=1.0):
     return tuple(int(hexcode[i:i + 2], 16) / 255 for i in (0, 2, 4)) + (a,)
 
@@ -239,6 +242,11 @@ def bone_objects(skin, resources):
     """The rig's object tree: the bones as the mesh names them, with their ragdoll parts and props."""
     p = skin["p"]
     nodes, roots = rig_nodes(p)
+    # The ragdoll's bones share the hero's layer: once the hero and its copies stop colliding with one another, a
+    # fallen copy's limbs no longer stand in the way of the hero or of the copies behind it.
+    for node in nodes.values():
+        if "components" in node:
+            node["layer"] = HERO_LAYER
 
     def attach(bone, node):
         nodes[bone].setdefault("children", []).append(node)

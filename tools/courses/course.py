@@ -66,6 +66,7 @@ def build(desc):
     children += extras(desc, ctx)
     children += decor(theme, rnd, ctx, desc)
     children.append(finish(ctx, width, centre))
+    children += void(width, centre)
 
     holds = check(desc, ctx, built)
     anim = [name for _, p in built for name in p.parts]
@@ -245,6 +246,16 @@ def scenery(kind, name, x, z, s, rnd, ctx):
     raise ValueError(kind)
 
 
+def void(width, centre):
+    """Deadly zones far below the course and well off both of its sides: a hero thrown off the lane, or past its
+    end, loses in them instead of falling or swimming on for ever. They keep clear of the bystanders and the
+    scenery's colliders beside the lane."""
+    side = width / 2 + 5.0
+    return [zone("Void", [0, -40.0, FINISH / 2], [400, 20, 400], "DieInstant"),
+            zone("VoidL", [centre - side - 100, 10.0, FINISH / 2], [200, 80, 400], "DieInstant"),
+            zone("VoidR", [centre + side + 100, 10.0, FINISH / 2], [200, 80, 400], "DieInstant")]
+
+
 def finish(ctx, width, centre):
     """The arch over the line with its checkered floor, flags, confetti and the zone that wins the run."""
     m = ctx.mat
@@ -270,5 +281,6 @@ def finish(ctx, width, centre):
             "type": "ParticleSystem", "fields": {
                 "emissionRate": 14, "lifetime": 2.2, "speed": 4.5, "size": 0.16, "startColor": a, "endColor": b,
                 "shape": "Cone", "radius": 0.4, "angle": 35, "gravity": 4.0, "maxParticles": 80, "seed": 11 + i}}]))
-    kids.append(zone("Zone", [centre, 1.5, 0.6], [width, 3, 1.2], "Finish"))
+    # As tall as a hero thrown into the air can pass the line: one that crosses it above the arch has finished too.
+    kids.append(zone("Zone", [centre, 6.0, 0.6], [width, 12, 1.2], "Finish"))
     return obj("Finish", [0, 0, FINISH], children=kids)

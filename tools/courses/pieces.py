@@ -159,7 +159,8 @@ def pit(plan, ctx):
         box("PlankEdgeFar", [0, 0.01, (length + 0.5) / 2 - 0.1], [6.4, 0.02, 0.12], ctx.mat("Hazard")),
     ]))
     p.objects.append(obj(name + "Hole", [0, 0, z], children=[
-        zone("Zone", [0, -1.5, 0], [6.4, 2.1, length], "DieInstant"),
+        # Up to just under the lane: a hero that sinks into the hole and wedges against its far edge dies there.
+        zone("Zone", [0, -1.35, 0], [6.4, 2.4, length], "DieInstant"),
         box("Floor", [0, -2.6, 0], [6.4, 0.2, length], ctx.mat("StoneDark")),
         box("WallNear", [0, -1.3, -length / 2 - 0.05], [6.4, 2.6, 0.1], ctx.mat("StoneDark")),
         box("WallFar", [0, -1.3, length / 2 + 0.05], [6.4, 2.6, 0.1], ctx.mat("StoneDark")),

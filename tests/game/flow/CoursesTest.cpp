@@ -1,5 +1,6 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/FollowConstraint.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
@@ -124,6 +125,58 @@ TEST_P(Courses, HaveOneHeroARigThatFollowsItAndAFinishAhead) {
             finishAhead = true;
         }
     EXPECT_TRUE(finishAhead);
+}
+
+/// The tags of the unrotated box zones of `course` that hold `point`.
+std::vector<std::string> ZonesAt(SceneObject& course, Vec3 point) {
+    std::vector<std::string> tags;
+    for (Engine::BoxCollider* box : course.GetComponentsInChildren<Engine::BoxCollider>()) {
+        if (!box->IsTrigger())
+            continue;
+        const SceneObject& o = *box->Owner();
+        const Vec3 scale = o.LossyScale();
+        const Vec3 centre =
+            o.Position() + Vec3{box->Center().x * scale.x, box->Center().y * scale.y, box->Center().z * scale.z};
+        const Vec3 half{box->Size().x * scale.x / 2, box->Size().y * scale.y / 2, box->Size().z * scale.z / 2};
+        if (std::abs(point.x - centre.x) <= half.x && std::abs(point.y - centre.y) <= half.y &&
+            std::abs(point.z - centre.z) <= half.z)
+            tags.push_back(o.Tag());
+    }
+    return tags;
+}
+
+TEST_P(Courses, EndARunThatLeavesTheLane) {
+    Map* map = Build();
+    ASSERT_TRUE(map);
+    SceneObject& course = *map->Owner();
+    const auto has = [](const std::vector<std::string>& tags, const std::string& tag) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    };
+    // Thrown off the side, swum off it, fallen through a hole or past the end: each ends the run, none for ever.
+    const struct {
+        const char* where;
+        Vec3 point;
+    } off[] = {{"beside the lane on the left", {-11.5f, 0, 30}},
+               {"beside the lane on the right", {11.5f, 2, 50}},
+               {"far below the lane", {0, -40, 20}},
+               {"below and past the end", {0, -35, 150}},
+               {"off the side past the end", {-11.5f, 0, 200}}};
+    for (const auto& probe : off)
+        EXPECT_TRUE(has(ZonesAt(course, probe.point), "DieInstant")) << probe.where;
+    EXPECT_FALSE(has(ZonesAt(course, {0, 1, 10}), "DieInstant")) << "the lane itself is safe";
+    // A hero that sinks a little into a hole, wedged against its far edge, is in its spikes' zone.
+    for (SceneObject* o : course.Children()) {
+        const std::string& name = o->Name();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, "Hole") == 0) {
+            EXPECT_TRUE(has(ZonesAt(course, o->Position() + Vec3{0, -0.2f, 1.2f}), "DieInstant")) << name;
+        }
+    }
+    // A hero thrown over the arch still crosses the finish line.
+    bool finish = false;
+    for (SceneObject* o : course.Children())
+        if (o->Name() == "Finish")
+            finish = has(ZonesAt(course, o->Position() + Vec3{0, 10, 0.6f}), "Finish");
+    EXPECT_TRUE(finish) << "the finish zone reaches 10 units above the line";
 }
 
 TEST_P(Courses, AnimatedPartsHaveTheirClipsAndMoveWithTheGauge) {

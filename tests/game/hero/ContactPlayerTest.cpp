@@ -185,6 +185,17 @@ TEST_F(Contacts, ShieldFirstThenTheSixCopiesInOrderThenDeath) {
     EXPECT_TRUE(Hero().lose) << "the eighth obstacle kills";
 }
 
+TEST_F(Contacts, ACrowdRunningIntoAWallSpendsEveryCopyThenDies) {
+    // Each sacrifice leaves a fallen copy at the wall, in the way of the next run at it: the hero must reach the
+    // wall again over them, not push against them for ever.
+    Hero().SetAllies();
+    Play();
+    Part("Obstacle", Hero().Owner()->Position() + Engine::Vec3{0, 0.5f, 4}, {6.4f, 3, 0.5f}, false);
+    Frames(FramesIn(30.0));
+    EXPECT_EQ(Hero().nbClone, 0);
+    EXPECT_TRUE(Hero().lose);
+}
+
 TEST_F(Contacts, AnInvincibleHeroKnocksAnObstacleAwayAndPassesThrough) {
     Hero().SetInvincible();
     Play();
