@@ -1,5 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "framework/remote/RequestManager.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +29,36 @@ void Prepare() {
         return true;
     }();
     (void)prepared;
+}
+
+void CheckSoundDecoder(SoundDecoder decode, const uint8_t* data, size_t size) {
+    Prepare();
+    Engine::AudioClip clip;
+    clip.samples = {7};
+    std::string error;
+    if (decode(Text(data, size), clip, error)) {
+        FUZZ_CHECK((clip.channels == 1 || clip.channels == 2) && clip.sampleRate > 0,
+                   "a decoded clip's format is out of range");
+        FUZZ_CHECK(clip.samples.size() % static_cast<size_t>(clip.channels) == 0, "a decoded clip ends inside a frame");
+    } else {
+        FUZZ_CHECK(clip.samples.size() == 1 && clip.samples[0] == 7, "a refused sound changed the clip");
+        FUZZ_CHECK(!error.empty(), "a refused sound gives no reason");
+    }
+}
+
+Engine::HttpReply ServiceReply(const uint8_t* data, size_t size) {
+    static const bool addressed = [] {
+        Tessel::RequestManager::URL_PROD = "http://service.test/v";
+        return true;
+    }();
+    (void)addressed;
+    Engine::HttpReply reply;
+    reply.status = 100 + data[0] * 2;
+    reply.succeeded = reply.status < 400;
+    reply.body = std::string(Text(data + 1, size - 1));
+    if (!reply.succeeded)
+        reply.error = "HTTP " + std::to_string(reply.status);
+    return reply;
 }
 
 Engine::Resources& Content() {

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/platform/AudioClip.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/JsonRecord.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/Random.h"
@@ -42,6 +44,15 @@ void Prepare();
 
 /// The shipped content as resource folders, shared by every input so that the assets it names load once.
 Engine::Resources& Content();
+
+/// One sound decoder's contract: a decoded clip is whole frames of one or two channels at a rate above 0, a refused
+/// sound leaves the clip as it was and says why.
+using SoundDecoder = bool (*)(std::string_view bytes, Engine::AudioClip& clip, std::string& error);
+void CheckSoundDecoder(SoundDecoder decode, const uint8_t* data, size_t size);
+
+/// A reply of the web service from a non-empty input: its first byte chooses the status (and so whether the
+/// transfer succeeded), the rest is the body. The request client's production address is set to a test one.
+Engine::HttpReply ServiceReply(const uint8_t* data, size_t size);
 
 /// A fresh game world for one input: a live scene, an in-memory preference store and the shipped content as the
 /// installed services, the shared registries empty and the random source seeded the same way every time, so that

@@ -13,20 +13,13 @@ int FuzzHttpReply(const uint8_t* data, size_t size) {
     Prepare();
     if (size == 0)
         return 0;
-    static const bool addressed = [] {
-        Tessel::RequestManager::URL_PROD = "http://service.test/v";
+    static const bool named = [] {
         Tessel::ZOConfig::APPLICATION_ID = "com.example.game";
         return true;
     }();
-    (void)addressed;
-    Engine::HttpReply reply;
-    reply.status = 100 + data[0] * 2;
-    reply.succeeded = reply.status < 400;
-    reply.body = std::string(Text(data + 1, size - 1));
-    if (!reply.succeeded)
-        reply.error = "HTTP " + std::to_string(reply.status);
+    (void)named;
     Engine::FakeHttpClient http;
-    http.autoReply = reply;
+    http.autoReply = ServiceReply(data, size);
     const Engine::ScopedService<Engine::HttpClient> httpService(&http);
 
     Tessel::ZOConfig config;

@@ -6,18 +6,7 @@
 namespace Korvel::Fuzz {
 
 int FuzzOgg(const uint8_t* data, size_t size) {
-    Prepare();
-    Engine::AudioClip clip;
-    clip.samples = {7};
-    std::string error;
-    if (Engine::DecodeOggVorbis(Text(data, size), clip, error)) {
-        FUZZ_CHECK((clip.channels == 1 || clip.channels == 2) && clip.sampleRate > 0,
-                   "a decoded clip's format is out of range");
-        FUZZ_CHECK(clip.samples.size() % static_cast<size_t>(clip.channels) == 0, "a decoded clip ends inside a frame");
-    } else {
-        FUZZ_CHECK(clip.samples.size() == 1 && clip.samples[0] == 7, "a refused sound changed the clip");
-        FUZZ_CHECK(!error.empty(), "a refused sound gives no reason");
-    }
+    CheckSoundDecoder(Engine::DecodeOggVorbis, data, size);
     return 0;
 }
 
