@@ -150,9 +150,10 @@ bool Script::Parse(const Engine::Json& doc, const std::string& file, Script& scr
                 }
                 step.point = {value[0].get<float>(), value[1].get<float>()};
             } else if (step.action == Action::Call) {
-                const auto text = [&](const char* member) {
-                    return value.contains(member) && value[member].is_string() &&
-                           !value[member].get<std::string>().empty();
+                // Captured by a name of its own: the browser build's compiler cannot capture a structured binding.
+                const auto text = [&call = value](const char* member) {
+                    return call.contains(member) && call[member].is_string() &&
+                           !call[member].get<std::string>().empty();
                 };
                 bool known = value.is_object();
                 if (known)

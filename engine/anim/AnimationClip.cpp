@@ -103,22 +103,22 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(const Json& doc, const std::
         clip->length = R::Number(R::Require(doc, "", "length"), "/length");
         if (clip->length <= 0)
             R::Fail("/length", "must be more than 0 seconds");
-        if (const Json* curves = R::Find(doc, "curves")) {
-            R::Array(*curves, "/curves");
-            for (size_t i = 0; i < curves->size(); ++i) {
+        if (const Json* curveDocs = R::Find(doc, "curves")) {
+            R::Array(*curveDocs, "/curves");
+            for (size_t i = 0; i < curveDocs->size(); ++i) {
                 const std::string at = R::Element("/curves", i);
-                Curve curve = ParseCurve((*curves)[i], at, clip->length);
+                Curve curve = ParseCurve((*curveDocs)[i], at, clip->length);
                 for (const Curve& other : clip->curves)
                     if (other.path == curve.path && other.property == curve.property)
                         R::Fail(at, "a second curve for the same object and property");
                 clip->curves.push_back(std::move(curve));
             }
         }
-        if (const Json* events = R::Find(doc, "events")) {
-            R::Array(*events, "/events");
-            for (size_t i = 0; i < events->size(); ++i) {
+        if (const Json* eventDocs = R::Find(doc, "events")) {
+            R::Array(*eventDocs, "/events");
+            for (size_t i = 0; i < eventDocs->size(); ++i) {
                 const std::string at = R::Element("/events", i);
-                const Json& e = R::Object((*events)[i], at, {"time", "method", "argument"});
+                const Json& e = R::Object((*eventDocs)[i], at, {"time", "method", "argument"});
                 Event event;
                 event.time = R::Number(R::Require(e, at, "time"), R::Member(at, "time"));
                 if (event.time < 0 || event.time > clip->length)

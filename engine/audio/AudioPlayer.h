@@ -79,7 +79,6 @@ private:
     AssetRef<AudioClip> _clip;
     AudioDevice::Voice _voice = 0;
     std::vector<Overlay> _overlays;
-    bool _paused = false;
     VoiceSettings _settings;
 };
 

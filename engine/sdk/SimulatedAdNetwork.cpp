@@ -92,8 +92,10 @@ bool SimulatedAdNetwork::Settings::Read(const Json& doc, const std::string& wher
     };
     for (const auto& [member, value] : doc.items()) {
         const std::string at = where + "/" + member;
+        // Named again, as the browser build's compiler cannot capture a structured binding.
+        const std::string& key = member;
         const auto number =
-            std::find_if(std::begin(numbers), std::end(numbers), [&](const Number& n) { return member == n.name; });
+            std::find_if(std::begin(numbers), std::end(numbers), [&](const Number& n) { return key == n.name; });
         if (number != std::end(numbers)) {
             if (!value.is_number() || !(value.get<double>() >= 0 && value.get<double>() <= number->max)) {
                 error = at + ": expected a number from 0 to " + (number->max == 1 ? "1" : "3600");
@@ -488,16 +490,18 @@ void SimulatedAdNetwork::Deliver(const Pending& pending) {
         _initialized = true;
         const Configuration configuration{settings.consent};
         const auto handlers = _initHandlers;
-        for (const auto& [id, handler] : handlers)
-            if (std::any_of(_initHandlers.begin(), _initHandlers.end(), [&](const auto& h) { return h.first == id; }))
-                GuardContent("ad network start-up", nullptr, [&] { handler(configuration); });
+        for (const auto& entry : handlers)
+            if (std::any_of(_initHandlers.begin(), _initHandlers.end(),
+                            [&](const auto& h) { return h.first == entry.first; }))
+                GuardContent("ad network start-up", nullptr, [&] { entry.second(configuration); });
         return;
     }
     const Event& e = pending.event;
     const auto handlers = _eventHandlers;
-    for (const auto& [id, handler] : handlers)
-        if (std::any_of(_eventHandlers.begin(), _eventHandlers.end(), [&](const auto& h) { return h.first == id; }))
-            GuardContent("ad network event", nullptr, [&] { handler(e); });
+    for (const auto& entry : handlers)
+        if (std::any_of(_eventHandlers.begin(), _eventHandlers.end(),
+                        [&](const auto& h) { return h.first == entry.first; }))
+            GuardContent("ad network event", nullptr, [&] { entry.second(e); });
 }
 
 bool SimulatedAdNetwork::Draw(double rate) {
