@@ -80,7 +80,7 @@ EM_JS(void, ResumeAudioOnFirstGesture, (), {
         if (typeof AL !== "undefined" && AL.contexts)
             for (const id in AL.contexts)
                 if (AL.contexts[id] && AL.contexts[id].audioCtx)
-                    AL.contexts[id].audioCtx.resume();
+                    AL.contexts[id].audioCtx.resume().then(function() { console.log("hourglass: sound started"); });
         for (const type of ["touchend", "mouseup", "keydown"])
             document.removeEventListener(type, resume, true);
     };
