@@ -5,7 +5,6 @@
 #include "engine/media/VideoDecoder.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <emscripten.h>
 
 namespace Engine {
@@ -77,9 +76,13 @@ EM_JS(void, CopyVideoPixels, (double handle, uint8_t* pixels), {
     HEAPU8.set(image.data, pixels);
 });
 
-EM_JS(char*, VideoError, (double handle), {
+// Bytes the element's error needs with its terminating zero; copied into `out` when one is given.
+EM_JS(int, VideoError, (double handle, char* out, int size), {
     const entry = Module.hdVideos && Module.hdVideos[handle];
-    return stringToNewUTF8(entry ? entry.error : "");
+    const text = entry ? entry.error : "";
+    if (out)
+        stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text) + 1;
 });
 
 EM_JS(void, CloseVideo, (double handle), {
@@ -130,9 +133,10 @@ template <class Shared> void Pull(Shared& shared) {
     shared.endTime = end;
     if (polled < 0) {
         shared.exhausted = true;
-        char* error = VideoError(ElementKey(&shared));
-        shared.error = error ? error : "";
-        std::free(error);
+        const int size = VideoError(ElementKey(&shared), nullptr, 0);
+        shared.error.assign(static_cast<size_t>(size), '\0');
+        VideoError(ElementKey(&shared), shared.error.data(), size);
+        shared.error.resize(static_cast<size_t>(size - 1));
         return;
     }
     if (polled == 0)

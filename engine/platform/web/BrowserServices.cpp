@@ -5,20 +5,23 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Uuid.h"
 
-#include <cstdlib>
 #include <emscripten.h>
 
 namespace Engine {
 namespace {
 
 // clang-format off
-EM_JS(char*, BrowserText, (int which), {
+// Bytes the text needs with its terminating zero; copied into `out` when one is given.
+EM_JS(int, BrowserText, (int which, char* out, int size), {
     const texts = [
         navigator.userAgent || "",
         navigator.platform || "",
         navigator.language || "",
     ];
-    return stringToNewUTF8(texts[which] || "");
+    const text = texts[which] || "";
+    if (out)
+        stringToUTF8(text, out, size);
+    return lengthBytesUTF8(text) + 1;
 });
 EM_JS(int, BrowserNumber, (int which), {
     const numbers = [navigator.hardwareConcurrency || 0, Math.round((navigator.deviceMemory || 0) * 1024)];
@@ -32,10 +35,11 @@ enum Text { USER_AGENT, PLATFORM, LANGUAGE };
 enum Number { PROCESSORS, MEMORY_MEGABYTES };
 
 std::string Text(int which) {
-    char* text = BrowserText(which);
-    std::string copy = text ? text : "";
-    std::free(text);
-    return copy;
+    const int size = BrowserText(which, nullptr, 0);
+    std::string text(static_cast<size_t>(size), '\0');
+    BrowserText(which, text.data(), size);
+    text.resize(static_cast<size_t>(size - 1));
+    return text;
 }
 
 std::string KeptIdentifier(const std::filesystem::path& dataFolder) {
