@@ -489,10 +489,6 @@ double Application::Delay() {
     return r.pacer->Delay(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-Engine::Scene* Application::GetScene() const {
-    return _session && _session->scene ? &*_session->scene : nullptr;
-}
-
 int Application::Finish() {
     if (!_session)
         return 0;

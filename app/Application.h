@@ -52,8 +52,6 @@ public:
     double Delay();
     /// Ends the run as Run does and returns its exit code; the run's objects are gone when it returns.
     int Finish();
-    /// The scene of a run that started; nullptr before.
-    Engine::Scene* GetScene() const;
 
 private:
     struct Session;

@@ -2,8 +2,6 @@
 // store lives in the page's IndexedDB: it is read in before the run starts and written back after each change.
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/Script.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/sdk/web/VibrationHapticsSdk.h"
@@ -14,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <emscripten.h>
-#include <emscripten/html5.h>
 #include <optional>
 #include <string>
 #include <vector>
