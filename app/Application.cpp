@@ -66,6 +66,24 @@ constexpr double MAX_WINDOW_FRAME = 0.1;
 /// How often a window in the background looks for its return (and keeps the network answered).
 constexpr std::chrono::milliseconds BACKGROUND_POLL{50};
 constexpr const char* OVERLAY_FONT = "Fonts/DejaVuSans.ttf";
+/// Frames a line of --frame-stats sums up.
+constexpr size_t STATS_FRAMES = 300;
+
+/// One line of --frame-stats: the frames' own time (the scene's frame: logic, physics, animation and the drawing
+/// it issues), in milliseconds. Empties `times`.
+void PrintFrameStats(std::vector<double>& times) {
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    std::printf("frame time: %zu frames, median %.3f ms, mean %.3f ms, 95th percentile %.3f ms\n", times.size(),
+                times[times.size() / 2] * 1000, sum / static_cast<double>(times.size()) * 1000,
+                times[times.size() * 95 / 100] * 1000);
+    std::fflush(stdout);
+    times.clear();
+}
 
 /// Copies the input waiting for the next frame into the recorder, as fractions of the screen.
 void Record(InputRecorder& recorder, Engine::InputQueue& input, long long frame, const ScriptHost& host) {
@@ -149,18 +167,11 @@ int Fail(const std::string& message) {
 
 } // namespace
 
-int Application::Run(const Options& o) {
-    return Run(o, RunHooks{});
-}
-
-int Application::Run(const Options& o, const RunHooks& hooks) {
+/// Everything a run holds between its frames, in the order it is set up, so that it is taken down in the reverse.
+struct Application::Session {
+    const RunHooks* hooks = nullptr;
+    Options o;
     std::shared_ptr<Engine::FileSink> fileLog;
-    if (!o.logFile.empty()) {
-        fileLog = std::make_shared<Engine::FileSink>(o.logFile);
-        if (!fileLog->IsOpen())
-            return Fail("cannot write the log to " + o.logFile);
-        Engine::Log::AddSink(fileLog);
-    }
     // Every way out of the run, failures included, takes the file sink off the process-wide log.
     struct SinkRemover {
         std::shared_ptr<Engine::FileSink> sink;
@@ -168,16 +179,96 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
             if (sink)
                 Engine::Log::RemoveSink(sink);
         }
-    } sinkRemover{fileLog};
+    } sinkRemover;
     StateDump dump;
+    bool headless = false;
+    std::string screenshotFile;
+    std::unique_ptr<Engine::Platform> platform;
+    std::optional<Engine::RecordingSdks> sdks;
+    std::optional<Engine::SceneRatePopupSdk> ratePopup;
+    std::optional<Engine::ScopedService<Engine::RatePopupSdk>> ratePopupService;
+    std::optional<ScriptPlayer> player;
+    std::unique_ptr<Engine::RenderContext> context;
+    std::unique_ptr<Engine::ContextScreen> contextScreen;
+    std::optional<Engine::ScopedService<Engine::Screen>> contextScreenService; // ends before the screen it names
+    std::unique_ptr<Engine::AudioDevice> audio;
+    std::optional<Engine::ScopedService<Engine::AudioDevice>> audioService;
+    std::optional<Engine::Scene> scene;
+    Engine::SceneRenderer* renderer = nullptr;
+    Engine::InputQueue* input = nullptr;
+    Engine::UiSystem* ui = nullptr;
+    std::optional<GameOverlay> gameOverlay;
+    std::optional<Engine::DebugOverlay> overlay;
+    Engine::Window* window = nullptr;
+    std::optional<WindowEventRouter> router;
+    std::optional<Engine::FramePacer> pacer;
+    std::optional<ScriptHost> host;
+    InputRecorder recorder;
+
+    long long frameLimit = -1;              // none
+    std::vector<std::string> statesReached; ///< the first STATES_LISTED states the game went through
+    std::string lastState;
+    long long statesUnlisted = 0; ///< the changes of state after those
+    bool finishing = false;
+    long long frames = 0;
+    std::chrono::steady_clock::time_point lastFrame;
+    /// The frame under way waits in the background: the next call goes on from the window's events.
+    bool resuming = false;
+    std::vector<double> frameTimes; ///< seconds, for --frame-stats
+    bool failed = false;
+    int exitCode = 0;
+    std::string error;
+};
+
+Application::Application() = default;
+
+Application::~Application() = default;
+
+int Application::Run(const Options& o) {
+    return Run(o, RunHooks{});
+}
+
+int Application::Run(const Options& o, const RunHooks& hooks) {
+    Application app;
+    if (!app.Start(o, hooks))
+        return app.Finish();
+    while (app.Frame()) {
+        const double wait = app.Delay();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return app.Finish();
+}
+
+bool Application::Start(const Options& options, const RunHooks& runHooks) {
+    _session = std::make_unique<Session>();
+    Session& r = *_session;
+    r.hooks = &runHooks;
+    r.o = options;
+    const Options& o = r.o;
+    const RunHooks& hooks = runHooks;
+    const auto fail = [&](const std::string& message) {
+        r.failed = true;
+        r.exitCode = Fail(message);
+        return false;
+    };
+    if (!o.logFile.empty()) {
+        r.fileLog = std::make_shared<Engine::FileSink>(o.logFile);
+        if (!r.fileLog->IsOpen())
+            return fail("cannot write the log to " + o.logFile);
+        Engine::Log::AddSink(r.fileLog);
+        r.sinkRemover.sink = r.fileLog;
+    }
+    StateDump& dump = r.dump;
     dump.watch = o.watch;
 
     const bool noDisplay = !o.headless && !Engine::RenderContext::HasDisplay();
-    const bool headless = o.headless || noDisplay;
+    r.headless = o.headless || noDisplay;
+    const bool headless = r.headless;
     // Without a display, a bare `./play` shows what it would have drawn as a picture.
-    std::string screenshotFile = o.screenshotFile;
-    if (noDisplay && screenshotFile.empty() && !o.frames && o.scriptFile.empty())
-        screenshotFile = DEFAULT_SCREENSHOT;
+    r.screenshotFile = o.screenshotFile;
+    if (noDisplay && r.screenshotFile.empty() && !o.frames && o.scriptFile.empty())
+        r.screenshotFile = DEFAULT_SCREENSHOT;
     if (noDisplay)
         std::printf("No display found: running headless%s.\n",
                     o.frames || !o.scriptFile.empty() ? "" : " for a few seconds of game time");
@@ -193,15 +284,16 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     po.headless = headless;
     po.screen = o.screen;
     po.seed = o.seed;
-    std::unique_ptr<Engine::Platform> platform = Engine::Platform::CreateDesktop(po);
+    r.platform = Engine::Platform::CreateDesktop(po);
+    Engine::Platform* platform = r.platform.get();
     platform->Install();
     // The course a run plays is the stored level's, read when Home builds the course.
     if (o.level && platform->preferences)
         platform->preferences->SetInt(std::string(DataManager::LEVEL) + "1", *o.level);
 
-    std::string error;
+    std::string& error = r.error;
     if (!Tessel::FrameworkSettings::Current().Load(o.configFile, error))
-        return Fail(error);
+        return fail(error);
     const Tessel::FrameworkSettings& settings = Tessel::FrameworkSettings::Current();
     Tessel::RequestManager::URL_PROD = settings.webServiceUrl;
     Tessel::RequestManager::URL_DEV = settings.webServiceDevUrl;
@@ -212,33 +304,29 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     // right form, good for this network only.
     if ((o.ads == "watch" || o.ads == "early") && settings.adsSdkKey.empty())
         Tessel::AdsManager::SDK_KEY = std::string(Tessel::AdsManager::SDK_KEY_LENGTH, 'x');
-    Engine::RecordingSdks sdks;
+    Engine::RecordingSdks& sdks = r.sdks.emplace();
     sdks.Install();
     dump.sdks = &sdks;
     // The rate pop-up of real runs is the dialog over the game, with its rules; the recording one serves tests.
-    Engine::SceneRatePopupSdk ratePopup;
-    Engine::ScopedService<Engine::RatePopupSdk> ratePopupService(&ratePopup);
+    Engine::SceneRatePopupSdk& ratePopup = r.ratePopup.emplace();
+    r.ratePopupService.emplace(&ratePopup);
     ratePopup.CountLaunch();
     dump.ratePopup = &ratePopup;
 
-    std::optional<ScriptPlayer> player;
     if (hooks.script) {
-        player.emplace(*hooks.script);
+        r.player.emplace(*hooks.script);
     } else if (!o.scriptFile.empty()) {
         Script script;
         if (!Script::Load(o.scriptFile, script, error))
-            return Fail(error);
-        player.emplace(std::move(script));
+            return fail(error);
+        r.player.emplace(std::move(script));
     }
     const bool scriptTakesPictures =
-        player && std::any_of(player->Steps().begin(), player->Steps().end(),
-                              [](const ScriptStep& step) { return step.action == ScriptStep::Action::Screenshot; });
+        r.player && std::any_of(r.player->Steps().begin(), r.player->Steps().end(),
+                                [](const ScriptStep& step) { return step.action == ScriptStep::Action::Screenshot; });
 
     // A window when there is one; offscreen only when pictures are asked for, so plain headless runs draw nothing.
-    std::unique_ptr<Engine::RenderContext> context;
-    std::unique_ptr<Engine::ContextScreen> contextScreen;
-    std::optional<Engine::ScopedService<Engine::Screen>> contextScreenService; // ends before the screen it names
-    const bool drawOffscreen = !screenshotFile.empty() || scriptTakesPictures;
+    const bool drawOffscreen = !r.screenshotFile.empty() || scriptTakesPictures;
     if (!headless || drawOffscreen) {
         Engine::RenderContextOptions ro;
         ro.title = BuildInfo::PRODUCT_NAME;
@@ -251,167 +339,198 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
             ro.width = o.screen->first;
             ro.height = o.screen->second;
         }
-        context = Engine::RenderContext::Open(ro, error);
-        if (!context && !headless)
-            return Fail("cannot open a window: " + error);
-        if (!context)
+        r.context = Engine::RenderContext::Open(ro, error);
+        if (!r.context && !headless)
+            return fail("cannot open a window: " + error);
+        if (!r.context)
             Engine::Log::Warning("no offscreen drawing (" + error + "): screenshots cannot be written");
-        if (context && !headless) {
-            contextScreen = std::make_unique<Engine::ContextScreen>(*context);
-            contextScreenService.emplace(contextScreen.get());
+        if (r.context && !headless) {
+            r.contextScreen = std::make_unique<Engine::ContextScreen>(*r.context);
+            r.contextScreenService.emplace(r.contextScreen.get());
         }
     }
-    std::unique_ptr<Engine::AudioDevice> audio = Engine::AudioDevice::Open(headless);
-    Engine::ScopedService<Engine::AudioDevice> audioService(audio.get());
+    r.audio = Engine::AudioDevice::Open(headless);
+    r.audioService.emplace(r.audio.get());
     Tessel::ZOConfig::APPLICATION_ID = BuildInfo::APP_ID;
 
     RegisterGameTypes();
     if (!SetUpAdNetwork(sdks.adMediation, o, settings, platform->resources.get(), error))
-        return Fail(error);
-    Engine::Scene scene;
+        return fail(error);
+    Engine::Scene& scene = r.scene.emplace();
     sdks.haptics.SetClock(&scene.GetTime());
     sdks.adMediation.Attach(scene);
-    Engine::SceneRenderer& renderer = scene.System<Engine::SceneRenderer>();
-    renderer.SetContext(context.get());
+    r.renderer = &scene.System<Engine::SceneRenderer>();
+    r.renderer->SetContext(r.context.get());
     const std::string mainScene = (platform->resources->Root() / MAIN_SCENE).string();
     if (!Engine::LoadSceneFile(scene, mainScene, platform->resources.get(), true, error))
-        return Fail(error);
+        return fail(error);
     ratePopup.Attach(scene.Find(RATE_POPUP));
 
-    Engine::InputQueue& input = scene.System<Engine::InputSystem>().Queue();
-    Engine::UiSystem& ui = scene.System<Engine::UiSystem>();
+    r.input = &scene.System<Engine::InputSystem>().Queue();
+    r.ui = &scene.System<Engine::UiSystem>();
 
     // The debug overlay wherever frames are drawn: F1 in a window, --overlay from the start and in pictures.
-    std::optional<GameOverlay> gameOverlay;
-    Engine::DebugOverlay overlay;
-    if (context) {
-        gameOverlay.emplace(scene);
-        overlay.SetSource(&*gameOverlay);
+    Engine::DebugOverlay& overlay = r.overlay.emplace();
+    if (r.context) {
+        r.gameOverlay.emplace(scene);
+        overlay.SetSource(&*r.gameOverlay);
         overlay.SetFontFile((platform->resources->Root() / OVERLAY_FONT).string());
         overlay.SetVisible(o.overlay);
-        overlay.Attach(renderer);
+        overlay.Attach(*r.renderer);
     }
-    auto* window = dynamic_cast<Engine::Window*>(context.get());
-    WindowEventRouter router(
-        {input, scene, audio.get(), context ? &overlay : nullptr,
-         window ? std::function<void()>([window] { window->SetFullscreen(!window->IsFullscreen()); }) : nullptr});
-    std::optional<Engine::FramePacer> pacer;
+    r.window = dynamic_cast<Engine::Window*>(r.context.get());
+    Engine::Window* window = r.window;
+    r.router.emplace(WindowEventRouter::Targets{
+        *r.input, scene, r.audio.get(), r.context ? &overlay : nullptr,
+        window ? std::function<void()>([window] { window->SetFullscreen(!window->IsFullscreen()); }) : nullptr});
     if (window)
-        pacer.emplace(Engine::FramePacer::Period(window->RefreshRate(), window->HasVsync()),
-                      window->HasVsync() ? Engine::FramePacer::VSYNC_SLACK : 0.0);
+        r.pacer.emplace(Engine::FramePacer::Period(window->RefreshRate(), window->HasVsync()),
+                        window->HasVsync() ? Engine::FramePacer::VSYNC_SLACK : 0.0);
     const Engine::Screen* screen = Engine::Services::Get<Engine::Screen>();
-    ScriptHost host{scene,
-                    input,
-                    screen ? screen->Width() : Engine::FixedScreen::DEFAULT_WIDTH,
-                    screen ? screen->Height() : Engine::FixedScreen::DEFAULT_HEIGHT,
-                    [&](const std::string& file, std::string& e) { return dump.Write(scene, file, e); },
-                    [&](const std::string& file, std::string& e) { return Screenshot(context.get(), file, e); }};
-    InputRecorder recorder;
+    Engine::RenderContext* context = r.context.get();
+    r.host.emplace(
+        ScriptHost{scene, *r.input, screen ? screen->Width() : Engine::FixedScreen::DEFAULT_WIDTH,
+                   screen ? screen->Height() : Engine::FixedScreen::DEFAULT_HEIGHT,
+                   [&r](const std::string& file, std::string& e) { return r.dump.Write(*r.scene, file, e); },
+                   [context](const std::string& file, std::string& e) { return Screenshot(context, file, e); }});
 
     // Without --frames, a scripted run lasts until its quit step, or one frame past its last step; an unscripted
     // headless run plays a few seconds.
-    long long frameLimit = -1; // none
     if (o.frames)
-        frameLimit = *o.frames;
-    else if (!player)
-        frameLimit = static_cast<long long>(DEFAULT_HEADLESS_SECONDS / o.frameTime + 0.5);
-    std::vector<std::string> statesReached;
-    std::string lastState;
-    long long statesUnlisted = 0;
-    bool finishing = false;
-    long long frames = 0;
-    auto lastFrame = std::chrono::steady_clock::now();
+        r.frameLimit = *o.frames;
+    else if (!r.player)
+        r.frameLimit = static_cast<long long>(DEFAULT_HEADLESS_SECONDS / o.frameTime + 0.5);
+    r.lastFrame = std::chrono::steady_clock::now();
     if (!headless)
-        frameLimit = o.frames ? *o.frames : -1;
-    while (frameLimit < 0 || frames < frameLimit) {
-        if (player && !finishing) {
-            const ScriptPlayer::Status status = player->BeforeFrame(host, error);
-            if (status == ScriptPlayer::Status::Failed)
-                return Fail(error);
-            if (status == ScriptPlayer::Status::Quit) {
-                recorder.Quit(frames + 1);
-                break;
+        r.frameLimit = o.frames ? *o.frames : -1;
+    return true;
+}
+
+bool Application::Frame() {
+    Session& r = *_session;
+    if (r.failed || !(r.frameLimit < 0 || r.frames < r.frameLimit))
+        return false;
+    const Options& o = r.o;
+    ScriptHost& host = *r.host;
+    Engine::InputQueue& input = *r.input;
+    if (!r.resuming) {
+        if (r.player && !r.finishing) {
+            const ScriptPlayer::Status status = r.player->BeforeFrame(host, r.error);
+            if (status == ScriptPlayer::Status::Failed) {
+                r.failed = true;
+                r.exitCode = Fail(r.error);
+                return false;
             }
-            finishing = status == ScriptPlayer::Status::Finished && frameLimit < 0;
+            if (status == ScriptPlayer::Status::Quit) {
+                r.recorder.Quit(r.frames + 1);
+                return false;
+            }
+            r.finishing = status == ScriptPlayer::Status::Finished && r.frameLimit < 0;
         }
         if (!o.recordFile.empty())
-            Record(recorder, input, frames + 1, host);
-        if (window) {
-            const auto route = [&](const Engine::WindowEvent& e) { router.Route(e); };
-            window->PollEvents(route);
-            // In the background the game stands still and silent, and the processor rests.
-            if (router.Paused()) {
-                while (router.Paused() && !router.QuitAsked()) {
-                    platform->Poll();
-                    sdks.Poll();
-                    std::this_thread::sleep_for(BACKGROUND_POLL);
-                    window->PollEvents(route);
-                }
-                // The time away is no frame of the game's.
-                lastFrame = std::chrono::steady_clock::now();
-            }
-        }
-        if (router.QuitAsked())
-            break;
-        platform->Poll();
-        sdks.Poll();
-        double frameTime = o.frameTime;
-        if (!headless) {
-            const auto now = std::chrono::steady_clock::now();
-            frameTime = frames == 0
-                            ? o.frameTime
-                            : std::min(std::chrono::duration<double>(now - lastFrame).count(), MAX_WINDOW_FRAME);
-            lastFrame = now;
-        }
-        if (const Engine::Screen* current = Engine::Services::Get<Engine::Screen>())
-            ui.SetScreenSize({static_cast<float>(current->Width()), static_cast<float>(current->Height())});
-        const auto frameStart = std::chrono::steady_clock::now();
-        scene.Frame(frameTime);
-        if (gameOverlay)
-            gameOverlay->FrameTook(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
-        ++frames;
-        if (window) {
-            window->Present();
-            const double wait = pacer->Delay(
-                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
-            if (wait > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
-        if (const Game* game = ZOBehaviour::GAME.Get()) {
-            if (const char* state = ToString(game->state()); lastState != state) {
-                lastState = state;
-                if (statesReached.size() < STATES_LISTED)
-                    statesReached.push_back(lastState);
-                else
-                    ++statesUnlisted;
-            }
-        }
-        if (finishing)
-            break;
-        if (hooks.afterFrame && hooks.afterFrame(host))
-            break;
+            Record(r.recorder, input, r.frames + 1, host);
     }
-    if (!o.recordFile.empty() && !recorder.Write(o.recordFile, error))
+    if (r.window) {
+        const auto route = [&](const Engine::WindowEvent& e) { r.router->Route(e); };
+        r.window->PollEvents(route);
+        // In the background the game stands still and silent, and the processor rests.
+        if (r.router->Paused() && !r.router->QuitAsked()) {
+            r.platform->Poll();
+            r.sdks->Poll();
+            r.resuming = true;
+            return true;
+        }
+        // The time away is no frame of the game's.
+        if (r.resuming)
+            r.lastFrame = std::chrono::steady_clock::now();
+    }
+    r.resuming = false;
+    if (r.router->QuitAsked())
+        return false;
+    r.platform->Poll();
+    r.sdks->Poll();
+    double frameTime = o.frameTime;
+    if (!r.headless && !r.hooks->fixedFrameTime) {
+        const auto now = std::chrono::steady_clock::now();
+        frameTime = r.frames == 0
+                        ? o.frameTime
+                        : std::min(std::chrono::duration<double>(now - r.lastFrame).count(), MAX_WINDOW_FRAME);
+        r.lastFrame = now;
+    }
+    if (const Engine::Screen* current = Engine::Services::Get<Engine::Screen>())
+        r.ui->SetScreenSize({static_cast<float>(current->Width()), static_cast<float>(current->Height())});
+    const auto frameStart = std::chrono::steady_clock::now();
+    r.scene->Frame(frameTime);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
+    if (r.gameOverlay)
+        r.gameOverlay->FrameTook(took);
+    if (o.frameStats) {
+        r.frameTimes.push_back(took);
+        if (r.frameTimes.size() == STATS_FRAMES)
+            PrintFrameStats(r.frameTimes);
+    }
+    ++r.frames;
+    if (r.window)
+        r.window->Present();
+    if (const Game* game = ZOBehaviour::GAME.Get()) {
+        if (const char* state = ToString(game->state()); r.lastState != state) {
+            r.lastState = state;
+            if (r.statesReached.size() < STATES_LISTED)
+                r.statesReached.push_back(r.lastState);
+            else
+                ++r.statesUnlisted;
+        }
+    }
+    if (r.finishing)
+        return false;
+    if (r.hooks->afterFrame && r.hooks->afterFrame(host))
+        return false;
+    return true;
+}
+
+double Application::Delay() {
+    Session& r = *_session;
+    if (r.resuming)
+        return std::chrono::duration<double>(BACKGROUND_POLL).count();
+    if (!r.pacer)
+        return 0;
+    return r.pacer->Delay(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+int Application::Finish() {
+    if (!_session)
+        return 0;
+    // Whatever happens below, the run's objects go down in the reverse of their making when this returns.
+    const std::unique_ptr<Session> session = std::move(_session);
+    Session& r = *session;
+    if (r.failed)
+        return r.exitCode;
+    const Options& o = r.o;
+    if (o.frameStats)
+        PrintFrameStats(r.frameTimes);
+    std::string& error = r.error;
+    Engine::Scene& scene = *r.scene;
+    if (!o.recordFile.empty() && !r.recorder.Write(o.recordFile, error))
         return Fail(error);
 
     // The dump and the picture show the scene as the run left it, before the quit takes everything down; the
     // dump's records (log, requests) run on through the quit, which posts the analytics session.
     Engine::Json finalDump;
     if (!o.dumpFile.empty())
-        finalDump = dump.Build(scene);
+        finalDump = r.dump.Build(scene);
     std::string pictureError;
-    const bool pictured = screenshotFile.empty() || Screenshot(context.get(), screenshotFile, pictureError);
+    const bool pictured = r.screenshotFile.empty() || Screenshot(r.context.get(), r.screenshotFile, pictureError);
     scene.Quit();
+    Engine::Platform* platform = r.platform.get();
     if (platform->http && !platform->http->Drain(QUIT_DRAIN_SECONDS))
         Engine::Log::Warning("HTTP: " + std::to_string(platform->http->InFlight()) +
                              " request(s) still unanswered at exit were dropped");
     if (platform->preferences)
         platform->preferences->Save();
-    renderer.SetContext(nullptr);
+    r.renderer->SetContext(nullptr);
     bool dumped = true;
     if (!o.dumpFile.empty()) {
-        dump.Refresh(finalDump);
+        r.dump.Refresh(finalDump);
         dumped = StateDump::WriteJson(finalDump, o.dumpFile, error);
     }
     if (!dumped)
@@ -419,17 +538,17 @@ int Application::Run(const Options& o, const RunHooks& hooks) {
     if (!pictured)
         return Fail(pictureError);
 
-    if (hooks.quiet)
+    if (r.hooks->quiet)
         return 0;
     std::string states;
-    for (const std::string& s : statesReached)
+    for (const std::string& s : r.statesReached)
         states += (states.empty() ? "" : " → ") + s;
-    if (statesUnlisted > 0)
-        states += " → … (" + std::to_string(statesUnlisted) + " more)";
-    std::printf("%s: %lld frames (%.2f s of game time), states: %s\n", BuildInfo::PRODUCT_NAME, frames,
+    if (r.statesUnlisted > 0)
+        states += " → … (" + std::to_string(r.statesUnlisted) + " more)";
+    std::printf("%s: %lld frames (%.2f s of game time), states: %s\n", BuildInfo::PRODUCT_NAME, r.frames,
                 static_cast<double>(scene.GetTime().Seconds()), states.empty() ? "none" : states.c_str());
-    if (!screenshotFile.empty())
-        std::printf("Last frame: %s\n", screenshotFile.c_str());
+    if (!r.screenshotFile.empty())
+        std::printf("Last frame: %s\n", r.screenshotFile.c_str());
     return 0;
 }
 

@@ -40,6 +40,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--dump", o.dumpFile, "Write the state dump here when the run ends");
     cli.add_option("--watch", o.watch, "Add an object path and everything below it to the dump (repeatable)");
     cli.add_option("--screenshot", o.screenshotFile, "Write the last frame here as PNG");
+    cli.add_flag("--frame-stats", o.frameStats,
+                 "Print the median, mean and 95th percentile of the game's own frame time every 300 frames");
     cli.add_flag("--overlay", o.overlay,
                  "Show the debug overlay from the start, in the window and in the pictures (F1 shows and hides it)");
     cli.add_option("--log", o.logFile, "Also write the log to this file");

@@ -23,7 +23,8 @@ struct Options {
     std::string dumpFile;
     std::vector<std::string> watch;
     std::string screenshotFile;
-    bool overlay = false; ///< the debug overlay shown from the start (F1 shows and hides it in a window)
+    bool overlay = false;    ///< the debug overlay shown from the start (F1 shows and hides it in a window)
+    bool frameStats = false; ///< a line of the frames' own time every STATS_FRAMES frames
     std::string logFile;
     std::string recordFile;
     bool version = false;

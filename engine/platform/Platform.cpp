@@ -2,12 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
-#include "engine/platform/CurlHttpClient.h"
-#include "engine/platform/LinuxDeviceInfo.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/PlatformFolders.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/SqlitePreferenceStore.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserServices.h"
+#include "engine/platform/web/EmscriptenFetchHttpClient.h"
+#else
+#include "engine/platform/CurlHttpClient.h"
+#include "engine/platform/LinuxDeviceInfo.h"
+#endif
 
 #include <system_error>
 
@@ -57,15 +62,23 @@ std::unique_ptr<Platform> Platform::CreateDesktop(const PlatformOptions& options
 
     platform->screen = options.screen ? std::make_unique<FixedScreen>(options.screen->first, options.screen->second)
                                       : std::make_unique<FixedScreen>();
+    platform->advertising = std::make_unique<SettingAdvertisingId>(options.advertisingId);
+#ifdef __EMSCRIPTEN__
+    // In a browser tab the page is the system: its fetch, its network flag, its tabs.
+    platform->device = std::make_unique<BrowserDeviceInfo>(options.language, platform->dataFolder);
+    platform->network = std::make_unique<BrowserReachability>(options.offline);
+    platform->browser = std::make_unique<BrowserUrlOpener>();
+    platform->http = std::make_unique<EmscriptenFetchHttpClient>(HttpLimits{}, options.offline);
+#else
     platform->device = std::make_unique<LinuxDeviceInfo>(
         LinuxDeviceInfo::Settings{options.app.identifier, options.language, platform->dataFolder, "/"});
-    platform->advertising = std::make_unique<SettingAdvertisingId>(options.advertisingId);
     platform->network = std::make_unique<InterfaceReachability>(options.offline);
     if (options.headless)
         platform->browser = std::make_unique<LoggingUrlOpener>();
     else
         platform->browser = std::make_unique<XdgUrlOpener>();
     platform->http = std::make_unique<CurlHttpClient>(HttpLimits{}, options.offline);
+#endif
     platform->keyboard = std::make_unique<HeadlessKeyboard>();
     return platform;
 }

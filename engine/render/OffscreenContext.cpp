@@ -52,7 +52,8 @@ const SharedDisplay& Display() {
         };
         // Surfaceless first (no display server, no device node needed), then a device, then the default display.
         if (getPlatformDisplay && HasExtension(client, "EGL_MESA_platform_surfaceless") &&
-            tryDisplay(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)))
+            tryDisplay(getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, reinterpret_cast<void*>(EGL_DEFAULT_DISPLAY),
+                                          nullptr)))
             return;
         if (getPlatformDisplay && HasExtension(client, "EGL_EXT_platform_device")) {
             auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));

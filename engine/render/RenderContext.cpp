@@ -37,6 +37,9 @@ bool RenderContext::SaveScreenshot(const std::string& path, std::string& error) 
 }
 
 bool RenderContext::HasDisplay() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     if (const char* driver = std::getenv("SDL_VIDEODRIVER"))
         if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
             return false;

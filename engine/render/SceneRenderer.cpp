@@ -20,6 +20,14 @@
 namespace Engine {
 namespace {
 
+// A browser writes WebGL's errors to its console itself, and asking for them makes the page wait until the
+// browser's GPU process has drawn the whole frame.
+#ifdef __EMSCRIPTEN__
+constexpr bool ASK_FOR_GL_ERRORS = false;
+#else
+constexpr bool ASK_FOR_GL_ERRORS = true;
+#endif
+
 template <class T> void AddOnce(std::vector<T*>& list, T& item) {
     if (std::find(list.begin(), list.end(), &item) == list.end())
         list.push_back(&item);
@@ -255,14 +263,16 @@ void SceneRenderer::Draw() {
     }
     glBindVertexArray(0);
 
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR && !_reportedGlError) {
-        _reportedGlError = true;
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%04X", error);
-        Log::Error(std::string("renderer: OpenGL error ") + code + " while drawing a frame");
-    }
-    while (glGetError() != GL_NO_ERROR) {
+    if constexpr (ASK_FOR_GL_ERRORS) {
+        const GLenum error = glGetError();
+        if (error != GL_NO_ERROR && !_reportedGlError) {
+            _reportedGlError = true;
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", error);
+            Log::Error(std::string("renderer: OpenGL error ") + code + " while drawing a frame");
+        }
+        while (glGetError() != GL_NO_ERROR) {
+        }
     }
 }
 

@@ -50,6 +50,21 @@ TEST(Launch, DumpShowsWatchedObjectsAndTheWholeLog) {
     EXPECT_TRUE(d["http"].is_array());
 }
 
+// --frame-stats sums up every 300 frames, and the frames left over when the run ends.
+TEST(Launch, FrameStatsSumUpEachThreeHundredFramesAndTheRest) {
+    TempDir dir;
+    const auto run = RunHourglass({"--frames", "650", "--frame-stats", "--data-dir", dir.File("data")}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> counts;
+    for (size_t at = run.output.find("frame time: "); at != std::string::npos;
+         at = run.output.find("frame time: ", at + 1)) {
+        const size_t from = at + std::string("frame time: ").size();
+        counts.push_back(run.output.substr(from, run.output.find(' ', from) - from));
+        EXPECT_NE(run.output.find("median", from), std::string::npos);
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"300", "300", "50"})) << run.output;
+}
+
 TEST(Launch, BadInputStopsWithOneClearLineAndANonZeroCode) {
     TempDir dir;
     E2E::WriteText(dir.File("bad.json"), R"({"steps": [{"frame": 1, "jump": true}]})");
