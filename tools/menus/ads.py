@@ -4,6 +4,7 @@ other games), which content/Resources/AdNetwork/HouseAds.json names."""
 import math
 
 from menus import ui
+from menus.ui import sprite
 from sprites.sdf import box, circle, grow, polygon, render, segment, stroke, subtract, union, vertical
 
 PATH = ["ZOManager", "AdsManager"]
@@ -20,10 +21,6 @@ STRIP_BOTTOM = (0.03, 0.035, 0.06, 1.0)
 GOLD = (1.0, 0.78, 0.25, 1.0)
 RED = (0.92, 0.25, 0.22, 1.0)
 OVERLAY = [0.03, 0.04, 0.08, 0.86]
-
-
-def sprite(name):
-    return "Sprites/Menus/" + name
 
 
 # The objects.

@@ -2,6 +2,7 @@
 privacy pages, and two switches for personalised ads and analytics), drawn in the settings panel's colours. The
 framework's own dialogs (the rate pop-up, the connectivity notice) share its panel and buttons, drawn here."""
 from menus import ui
+from menus.ui import sprite, with_id
 from sprites.sdf import box, circle, grow, polygon, polyline, render, segment, stroke, subtract, union, vertical
 
 PATH = ["ZOManager", "GdprManager"]
@@ -28,17 +29,6 @@ PANEL_WIDTH = 1100
 # The steps' panel heights: each has a sprite of its own, so that its corners stay round.
 HEIGHTS = {1: 1500, 2: 1640, 3: 1700}
 PARTNER = (466, 150)
-
-
-def sprite(name):
-    return "Sprites/Menus/" + name
-
-
-def with_id(o, id):
-    """An object that fields refer to by `id`."""
-    named = {"name": o.pop("name"), "id": id}
-    named.update(o)
-    return named
 
 
 def no_taps(o):

@@ -2,6 +2,7 @@
 door to the chest room (shown once three keys are gathered), and the pre-level bonus offer (two bonus cards drawn from a row of seven, each bought with a rewarded ad, and a decline
 button that fades in)."""
 from menus import chest, ui
+from menus.ui import sprite
 
 NAME = "MenuHome"
 
@@ -18,10 +19,6 @@ BONUSES = (
 CARD = (420, 520)
 CARD_GAP = 70
 DARK = (0.07, 0.09, 0.16, 0.86)
-
-
-def sprite(name):
-    return "Sprites/Menus/" + name
 
 
 def round_button(name, id, picture, anchor, pos, pivot):

@@ -1,5 +1,6 @@
 """The lose screen: retry the level, or skip it for a rewarded ad."""
 from menus import ui
+from menus.ui import sprite
 from menus.art import BACKDROP, ORANGE, ORANGE_LIGHT, RIM, SHADOW, WHITE, ad_badge, pill
 from sprites.sdf import box, circle, grow, polygon, render, segment, stroke, subtract, union, vertical
 
@@ -8,10 +9,6 @@ NAME = "MenuLose"
 ORANGE_DARK = (0.86, 0.4, 0.05, 1.0)
 RED = (0.9, 0.2, 0.2, 1.0)
 SAND = (1.0, 0.7, 0.3, 1.0)
-
-
-def sprite(name):
-    return "Sprites/Menus/" + name
 
 
 # The screen.

@@ -10,6 +10,18 @@ def num(v):
     return int(v) if float(v).is_integer() else v
 
 
+def sprite(name):
+    """The resource path of a sprite the screens tool draws."""
+    return "Sprites/Menus/" + name
+
+
+def with_id(o, id):
+    """An object that fields refer to by `id`."""
+    named = {"name": o.pop("name"), "id": id}
+    named.update(o)
+    return named
+
+
 def rect(anchor=(0.5, 0.5), size=(0, 0), pos=(0, 0), pivot=(0.5, 0.5), anchor_max=None):
     """A UiRect: anchored at `anchor` (a point, or a box up to `anchor_max`), `size` beyond the anchors' box,
     `pos` from the anchors to the pivot."""

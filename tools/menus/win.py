@@ -3,6 +3,7 @@ and the coin counter (hidden by the screen at its first run)."""
 import math
 
 from menus import ui
+from menus.ui import sprite, with_id
 from menus.art import BACKDROP, ORANGE, ORANGE_LIGHT, RIM, SHADOW, WHITE, ad_badge, pill
 from sprites.sdf import box, circle, grow, polygon, polyline, render, segment, stroke, subtract, union, vertical
 
@@ -18,17 +19,6 @@ GREEN_DARK = (0.12, 0.6, 0.26, 1.0)
 # The portrait's unfilled part: the same picture darkened to a silhouette.
 SILHOUETTE = [0.16, 0.18, 0.26, 1]
 CAPTION = [1.0, 0.78, 0.36, 1]
-
-
-def sprite(name):
-    return "Sprites/Menus/" + name
-
-
-def with_id(o, id):
-    """An object that fields refer to by `id`."""
-    named = {"name": o.pop("name"), "id": id}
-    named.update(o)
-    return named
 
 
 # The screen.
